@@ -1,0 +1,98 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseSeed(const std::string& s, std::uint32_t& out) {
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+  return "usage: citybus [--headless] [--seconds S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
+         "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
+         "       citybus --help\n"
+         "\n"
+         "  --headless      run without a window at a fixed frame time of 1/60 s\n"
+         "  --seconds S     stop after S seconds of game time (exit 0)\n"
+         "  --scene NAME    the splash loads NAME instead of MainMenu\n"
+         "  --seed N        seed of the game's random numbers (0 to 4294967295)\n"
+         "  --data-dir DIR  folder of saved progress and caches\n"
+         "                  (default $XDG_DATA_HOME/citybus, else ~/.local/share/citybus)\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+  CommandLine cl;
+  auto needValue = [&](size_t& i, const std::string& flag) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      error = "citybus: " + flag + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (cl.mode == Mode::Prefs) {
+      if (a == "--data-dir") {
+        const std::string* v = needValue(i, a);
+        if (!v) return std::nullopt;
+        cl.dataDir = *v;
+      } else {
+        cl.prefsArgs.push_back(a);
+      }
+      continue;
+    }
+    if (a == "prefs" && i == 0) {
+      cl.mode = Mode::Prefs;
+    } else if (a == "--help" || a == "-h") {
+      cl.mode = Mode::Help;
+    } else if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--seconds") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      double s = 0;
+      if (!ParseDouble(*v, s) || s < 0) {
+        error = "citybus: --seconds needs a number of seconds >= 0, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.seconds = s;
+    } else if (a == "--scene") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      cl.scene = *v;
+    } else if (a == "--seed") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      std::uint32_t seed = 0;
+      if (!ParseSeed(*v, seed)) {
+        error = "citybus: --seed needs a whole number from 0 to 4294967295, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.seed = seed;
+    } else if (a == "--data-dir") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "citybus: --data-dir needs a folder";
+        return std::nullopt;
+      }
+      cl.dataDir = *v;
+    } else {
+      error = "citybus: unknown argument '" + a + "' (see citybus --help)";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}

@@ -1,0 +1,24 @@
+// What the `citybus` command line asks for.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum class Mode { Play, Help, Prefs };
+  Mode mode = Mode::Play;
+  bool headless = false;
+  std::optional<double> seconds;             // stop after this much game time
+  std::optional<std::string> scene;          // what the splash loads instead of the main menu
+  std::optional<std::uint32_t> seed;         // random seed
+  std::optional<std::filesystem::path> dataDir;
+  std::vector<std::string> prefsArgs;        // what follows `prefs`
+
+  // Parses argv (without the program name). On a usage error returns nullopt and sets `error`
+  // to one line naming the flag or value.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static const char* Usage();
+};

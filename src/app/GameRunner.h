@@ -1,0 +1,15 @@
+// Runs the game without a window: the headless runner and the demo.
+#pragma once
+
+#include <iosfwd>
+
+struct CommandLine;
+
+class GameRunner {
+ public:
+  // Plays the game as the command line asks. Run lines ("scene: NAME") go to `out`, errors
+  // to `err` as one line. Returns the exit code: 0 done, 1 run-time failure, 2 usage error.
+  static int Run(const CommandLine& cl, std::ostream& out, std::ostream& err);
+
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;  // fixed headless frame time
+};

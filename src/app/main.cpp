@@ -1,0 +1,30 @@
+// citybus: the game in a window, the headless runner, and the prefs tool.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+#include "app/PrefsTool.h"
+#include "platform/DataFolder.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  std::optional<CommandLine> cl = CommandLine::Parse(args, error);
+  if (!cl) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  switch (cl->mode) {
+    case CommandLine::Mode::Help:
+      std::cout << CommandLine::Usage();
+      return 0;
+    case CommandLine::Mode::Prefs:
+      return RunPrefsTool(cl->prefsArgs, cl->dataDir ? *cl->dataDir : DataFolder::Default(), std::cout,
+                          std::cerr);
+    case CommandLine::Mode::Play:
+      break;
+  }
+  return GameRunner::Run(*cl, std::cout, std::cerr);
+}

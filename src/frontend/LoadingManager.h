@@ -1,0 +1,44 @@
+// The scene loader of every scene that can leave itself: shows the loading panel, waits
+// 2 seconds, then loads the named scene behind a progress bar. Reached as `instance`.
+#pragma once
+
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Handle.h"
+#include "platform/Slider.h"
+
+class LoadingManager : public Behaviour {
+ public:
+  static inline Handle<LoadingManager> instance;  // the loader of the current scene
+
+  Handle<GameObject> LoadingPanel;   // full-screen loading panel
+  Handle<Slider> sliderBar;          // progress bar; shown when the load starts
+  Handle<GameObject> Advertisement;  // the game's own store advert on the loading panel
+
+  // The game's package id as the advert links it (fixed here, not read from the platform).
+  static constexpr const char* kAdvertisedPackage = "com.citybus.game";
+  // Store web address that the advert opens, followed by the package id.
+  std::string StoreDetailsBase = "https://play.google.com/store/apps/details?id=";
+
+  // Switches to the scene named `Scene` over the next seconds. Resets the time scale to 1 and
+  // lifts the global audio pause at once, whatever the caller set before.
+  void LoadScene(std::string Scene);
+  void AdvertisementAccept();
+  void Reject();
+
+  const std::string& RequestedScene() const { return SceneName; }
+  bool HasStartedLoad() const { return loadScene; }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  TimedRoutine Delay();
+  TimedRoutine LoadNewScene(std::string sceneName);
+
+  bool loadScene = false;  // the load has been started
+  std::string SceneName;   // target of the last request
+  bool loading = false;    // the delay after the request has passed
+};

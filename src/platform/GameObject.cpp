@@ -1,0 +1,80 @@
+#include "platform/GameObject.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+
+GameObject::GameObject(std::string name, Scene& scene) : transform_(*this), scene_(&scene) {
+  SetName(std::move(name));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name) { return Engine::Current().NewObject(std::move(name)); }
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  GameObject* found = nullptr;
+  Engine::Current().ForEachLiveObject([&](GameObject& o) {
+    if (o.CompareTag(tag)) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+  GameObject* found = nullptr;
+  Engine::Current().ForEachLiveObject([&](GameObject& o) {
+    if (o.Name() == name) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Engine::Current().RefreshHierarchy(*this);
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->Parent()) {
+    if (!t->GetGameObject().activeSelf_) return false;
+  }
+  return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.owner_ = this;
+  components_.push_back(std::move(component));
+  Engine::Current().OnComponentAdded(c);
+}
+
+void GameObject::OnParentChanged() {
+  // A child follows its parent's scene, so the whole tree loads and unloads together.
+  Transform* parent = transform_.Parent();
+  if (parent && parent->GetGameObject().scene_ != scene_) {
+    Scene* to = parent->GetGameObject().scene_;
+    Scene* from = scene_;
+    std::vector<GameObject*> tree;
+    std::vector<Transform*> stack{&transform_};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      tree.push_back(&t->GetGameObject());
+      for (Transform* c : t->Children()) stack.push_back(c);
+    }
+    for (GameObject* o : tree) {
+      for (auto it = from->objects_.begin(); it != from->objects_.end(); ++it) {
+        if (it->get() == o) {
+          to->objects_.push_back(std::move(*it));
+          from->objects_.erase(it);
+          break;
+        }
+      }
+      o->scene_ = to;
+    }
+  }
+  Engine::Current().RefreshHierarchy(*this);
+}
+
+bool GameObject::IsDead(const Component& c) { return c.dead_; }

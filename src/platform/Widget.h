@@ -1,0 +1,41 @@
+// The UI model: widgets are components on objects of a canvas tree. Screens use them without
+// knowing how they are drawn; the desktop front end lays them out and draws them.
+// Coordinates are reference pixels of a 1920 x 1080 canvas, relative to the parent widget's
+// centre (y up); the front end scales the canvas to the window.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class Widget : public Component {
+ public:
+  Vector2 Position() const { return position_; }
+  void SetPosition(Vector2 p) { position_ = p; }
+  Vector2 Size() const { return size_; }
+  void SetSize(Vector2 s) { size_ = s; }
+  // Set both at once: centre and size in reference pixels.
+  void SetRect(float x, float y, float width, float height) {
+    position_ = {x, y};
+    size_ = {width, height};
+  }
+
+ private:
+  Vector2 position_;
+  Vector2 size_{100, 100};
+};
+
+// The root of a UI tree; higher sort orders draw on top.
+class Canvas : public Widget {
+ public:
+  int SortOrder() const { return sortOrder_; }
+  void SetSortOrder(int order) { sortOrder_ = order; }
+
+ private:
+  int sortOrder_ = 0;
+};
+
+// A rectangle that groups widgets; `color` with alpha 0 draws nothing.
+class Panel : public Widget {
+ public:
+  Color color{0.1f, 0.1f, 0.12f, 0.85f};
+};
