@@ -55,6 +55,11 @@ Engine::~Engine() {
     if (r->handle) r->handle.destroy();
   }
   routines_.clear();
+  // Owned systems go last, newest first: components have already let go of them.
+  while (!ownedSystems_.empty()) {
+    RemoveSystem(ownedSystems_.back().get());
+    ownedSystems_.pop_back();
+  }
   gCurrent = nullptr;
 }
 
@@ -65,7 +70,11 @@ Engine& Engine::Current() {
 
 bool Engine::Exists() { return gCurrent != nullptr; }
 
-void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::AddSystem(EngineSystem* system) {
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), system,
+                             [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+  systems_.insert(at, system);
+}
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 void Engine::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }

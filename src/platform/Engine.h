@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/EngineSystem.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/TimedRoutine.h"
 
 class Behaviour;
 class Component;
-class EngineSystem;
 class GameObject;
 class Object;
 class Scene;
@@ -36,9 +36,27 @@ class Engine {
   // Runs one frame that lasts `deltaSeconds` of real time. [Limit: >= 0]
   void Tick(float deltaSeconds);
 
-  // Systems run in the order added. The engine does not own them.
+  // Systems run by their Order(). AddSystem does not take ownership.
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+  // A system the engine owns (physics, navigation, audio): made on first use, destroyed after
+  // every object when the engine goes.
+  template <class T>
+  T& GetOrCreateSystem() {
+    if (T* found = FindSystem<T>()) return *found;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    AddSystem(&ref);
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& s : ownedSystems_) {
+      if (T* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
 
   SceneManager& Scenes() { return *scenes_; }
   Scene& ActiveScene() { return *active_; }
@@ -105,6 +123,7 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   Scene* creationTarget_ = nullptr;
   std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 
   std::vector<Behaviour*> pendingStart_;
   std::vector<Behaviour*> fixedUpdate_;

@@ -5,6 +5,9 @@
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // Systems run in ascending order, ties in the order added: input 100, physics 200,
+  // navigation 300, animation 400, audio 500, web and adverts 600.
+  virtual int Order() const { return 0; }
   // Phase 1 of the frame: deliver finished downloads and network callbacks.
   virtual void BeginFrame() {}
   // Phase 3, once per fixed step after every FixedUpdate: step the simulation by
