@@ -11,5 +11,8 @@ class GameRunner {
   // to `err` as one line. Returns the exit code: 0 done, 1 run-time failure, 2 usage error.
   static int Run(const CommandLine& cl, std::ostream& out, std::ostream& err);
 
+  // A window could open here: $DISPLAY or $WAYLAND_DISPLAY is set.
+  static bool HasDisplay();
+
   static constexpr float kFrameSeconds = 1.0f / 60.0f;  // fixed headless frame time
 };

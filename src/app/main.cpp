@@ -26,5 +26,10 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Play:
       break;
   }
+  if (!cl->headless) {
+    // The window arrives with the desktop front end; until then say why there is none.
+    std::cerr << (GameRunner::HasDisplay() ? "citybus: this build has no window yet; running the headless demo\n"
+                                           : "citybus: no display found; running the headless demo\n");
+  }
   return GameRunner::Run(*cl, std::cout, std::cerr);
 }

@@ -1,0 +1,38 @@
+// One run of the game, window or headless: the scenes registered, the data folder and saved
+// progress opened, the random seed set, the engine made and the splash loaded. The headless
+// runner and the desktop game each drive its frames.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+class Engine;
+class PreferenceDatabase;
+
+class GameSession {
+ public:
+  // Prepares a run. On failure returns null with `exitCode` set (1 run-time, 2 usage) and one
+  // line written to `err`. Scene activations are written to `out` as "scene: NAME".
+  static std::unique_ptr<GameSession> Open(const CommandLine& cl, std::ostream& out, std::ostream& err,
+                                           int& exitCode);
+  ~GameSession();
+
+  Engine& GetEngine() { return *engine_; }
+  const CommandLine& Options() const { return cl_; }
+  // The scene the splash leads to.
+  const std::string& FirstScene() const { return firstScene_; }
+  // A stop signal arrived, the game asked to quit, or --seconds of game time have passed.
+  bool ShouldStop() const;
+  // Seconds of simulated time since the first frame.
+  double Elapsed() const;
+
+ private:
+  GameSession() = default;
+  CommandLine cl_;
+  std::string firstScene_;
+  std::unique_ptr<PreferenceDatabase> prefs_;
+  std::unique_ptr<Engine> engine_;
+};
