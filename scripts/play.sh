@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up (missing Debian packages, Release build) and starts the game: in a window when a
+# display is present, else the headless demo in a fresh temporary data folder, so the demo
+# never touches the player's own progress. Extra arguments go to the game.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITYBUS_BENCH=OFF >/dev/null
+cmake --build "$root/build/release" --target citybus
+game="$root/build/release/citybus"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$game" "$@"
+fi
+demo="$(mktemp -d -t citybus-demo.XXXXXX)"
+trap 'rm -rf "$demo"' EXIT
+"$game" --data-dir "$demo" "$@"
