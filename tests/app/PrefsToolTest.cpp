@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/PrefsTool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class PrefsToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "citybus-tool-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    dataDir_ = root_ / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  ToolRun Prefs(const std::vector<std::string>& args) { return PrefsAt(args, dataDir_); }
+  static ToolRun PrefsAt(const std::vector<std::string>& args, const fs::path& dir) {
+    std::ostringstream out, err;
+    const int code = RunPrefsTool(args, dir, out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  fs::path root_;
+  fs::path dataDir_;
+};
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+TEST_F(PrefsToolTest, SetGetListAndResetWorkOnTheStoreInTheFolder) {
+  struct Step {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+  };
+  const Step steps[] = {
+      {{"list"}, 0, ""},
+      {{"set", "Earning", "int", "300"}, 0, "Earning\tint\t300\n"},
+      {{"set", "0RedMat", "float", "0.3"}, 0, "0RedMat\tfloat\t0.3\n"},
+      {{"set", "Car0", "int", "-2147483648"}, 0, "Car0\tint\t-2147483648\n"},
+      {{"set", "3GlassA", "float", "1e-3"}, 0, "3GlassA\tfloat\t0.001\n"},
+      {{"get", "Earning"}, 0, "300\n"},
+      {{"get", "0RedMat"}, 0, "0.3\n"},
+      {{"set", "Earning", "float", "2.5"}, 0, "Earning\tfloat\t2.5\n"},  // the kind may change
+      {{"list"}, 0, "0RedMat\tfloat\t0.3\n3GlassA\tfloat\t0.001\nCar0\tint\t-2147483648\nEarning\tfloat\t2.5\n"},
+      {{"reset"}, 0, "0RedMat\tfloat\t0.3\n3GlassA\tfloat\t0.001\nCar0\tint\t-2147483648\nEarning\tfloat\t2.5\n"},
+      {{"list"}, 0, ""},
+      {{"reset"}, 0, ""},
+  };
+  for (const Step& s : steps) {
+    std::string joined;
+    for (const std::string& a : s.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const ToolRun run = Prefs(s.args);
+    EXPECT_EQ(run.code, s.code);
+    EXPECT_EQ(run.out, s.out);
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_TRUE(fs::exists(dataDir_ / "prefs.sqlite"));
+}
+
+TEST_F(PrefsToolTest, BadUsageExitsTwoWithOneLineAndChangesNothing) {
+  ASSERT_EQ(Prefs({"set", "Earning", "int", "300"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // what the line must name
+  };
+  const Case cases[] = {
+      {{}, "no subcommand"},
+      {{"wipe"}, "'wipe'"},
+      {{"list", "extra"}, "'list'"},
+      {{"reset", "now"}, "'reset'"},
+      {{"get"}, "'get'"},
+      {{"get", "a", "b"}, "'get'"},
+      {{"set", "Earning", "int"}, "'set'"},
+      {{"set", "Earning", "int", "1", "2"}, "'set'"},
+      {{"set", "Earning", "int", "12x"}, "'12x'"},
+      {{"set", "Earning", "int", ""}, "''"},
+      {{"set", "Earning", "int", "1.5"}, "'1.5'"},
+      {{"set", "Earning", "int", "2147483648"}, "'2147483648'"},
+      {{"set", "Earning", "int", "-2147483649"}, "'-2147483649'"},
+      {{"set", "Earning", "float", "abc"}, "'abc'"},
+      {{"set", "Earning", "float", "0.5f"}, "'0.5f'"},
+      {{"set", "Earning", "float", "nan"}, "'nan'"},
+      {{"set", "Earning", "float", "inf"}, "'inf'"},
+      {{"set", "Earning", "float", "1e39"}, "'1e39'"},
+      {{"set", "Earning", "text", "hello"}, "'text'"},
+      {{"set", "", "int", "1"}, "key ''"},
+      {{"set", "a\tb", "int", "1"}, "key 'a\tb'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const ToolRun run = Prefs(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: citybus prefs"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Prefs({"list"}).out, "Earning\tint\t300\n");
+}
+
+TEST_F(PrefsToolTest, UsageErrorsDoNotCreateTheFolder) {
+  EXPECT_EQ(Prefs({"bogus"}).code, 2);
+  EXPECT_EQ(Prefs({"set", "a", "int", "x"}).code, 2);
+  EXPECT_FALSE(fs::exists(dataDir_));
+}
+
+TEST_F(PrefsToolTest, RunTimeFailuresExitOneWithOneLine) {
+  const ToolRun missing = Prefs({"get", "Never"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(Lines(missing.err), 1);
+  EXPECT_NE(missing.err.find("'Never'"), std::string::npos) << missing.err;
+
+  std::ofstream(root_ / "a-file") << "x";
+  const fs::path blocked = root_ / "a-file" / "data";
+  const ToolRun noFolder = PrefsAt({"list"}, blocked);
+  EXPECT_EQ(noFolder.code, 1);
+  EXPECT_EQ(Lines(noFolder.err), 1);
+  EXPECT_NE(noFolder.err.find(blocked.string()), std::string::npos) << noFolder.err;
+}
+
+TEST_F(PrefsToolTest, FloatsPrintInTheShortestFormThatReadsBack) {
+  const char* values[] = {"0.1", "0.3", "1", "-0", "3.4028235e+38", "1e-45", "0.33333334", "123456.79"};
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    ASSERT_EQ(Prefs({"set", "F", "float", v}).code, 0);
+    const std::string printed = Prefs({"get", "F"}).out;
+    ASSERT_FALSE(printed.empty());
+    const std::string text = printed.substr(0, printed.size() - 1);
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), std::strtof(v, nullptr)) << text;
+    EXPECT_LE(text.size(), std::string(v).size()) << text;
+  }
+}
