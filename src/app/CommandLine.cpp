@@ -53,7 +53,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       }
       continue;
     }
-    if (a == "prefs" && i == 0) {
+    // `prefs` may follow a --data-dir given first.
+    if (a == "prefs" && (i == 0 || (i == 2 && args[0] == "--data-dir"))) {
       cl.mode = Mode::Prefs;
     } else if (a == "--help" || a == "-h") {
       cl.mode = Mode::Help;
