@@ -1,9 +1,10 @@
-# Writes OUTPUT: a C++ source holding every file of INPUTS (a ;-list) as bytes, so the game
+# Writes OUTPUT: a C++ source holding every file of INPUTS (a |-separated list) as bytes, so the game
 # carries its designer data inside the binary.
 set(out "// Generated from src/content/data by cmake/EmbedData.cmake. Do not edit.\n")
 string(APPEND out "#include <cstddef>\n#include <string_view>\n\nnamespace {\n")
 set(index 0)
 set(table "")
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
 foreach(path IN LISTS INPUTS)
   get_filename_component(name "${path}" NAME)
   file(READ "${path}" hex HEX)

@@ -1,0 +1,122 @@
+#include "content/MissionCatalog.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/DataCheck.h"
+
+namespace {
+
+bool ReadSpot(DataCheck& check, const nlohmann::json& object, std::string_view field, const CityLayout& city,
+              StreetSpot& out) {
+  auto it = object.find(field);
+  const char* shape = "must be [[column, row], [column, row], position 0.15..0.85]";
+  if (it == object.end()) return check.Fail(field, std::string("is missing (") + shape + ")");
+  const nlohmann::json& v = *it;
+  auto node = [&](const nlohmann::json& n, GridNode& g) {
+    if (!n.is_array() || n.size() != 2 || !n[0].is_number_integer() || !n[1].is_number_integer()) return false;
+    g = {n[0].get<int>(), n[1].get<int>()};
+    return true;
+  };
+  if (!v.is_array() || v.size() != 3 || !node(v[0], out.from) || !node(v[1], out.to) || !v[2].is_number()) {
+    return check.Fail(field, shape);
+  }
+  double t = v[2].get<double>();
+  if (!(t >= 0.15 && t <= 0.85)) return check.Fail(field, "position must be from 0.15 to 0.85, away from the crossings");
+  out.t = static_cast<float>(t);
+  if (!city.IsNode(out.from) || !city.IsNode(out.to)) return check.Fail(field, "names a crossing outside the city");
+  int di = std::abs(out.to.i - out.from.i), dj = std::abs(out.to.j - out.from.j);
+  if (di + dj != 1) return check.Fail(field, "must join two neighbouring crossings");
+  return true;
+}
+
+// Appends the nodes from the end of `at` along the streets to the start of `next`, then the
+// end of `next`. False when the way needs a U-turn.
+bool Extend(std::vector<GridNode>& nodes, const StreetSpot& next, const CityLayout& city) {
+  GridNode cur = nodes.back();
+  GridNode prev = nodes.size() >= 2 ? nodes[nodes.size() - 2] : cur;
+  if (!(cur == next.from)) {
+    std::vector<GridNode> way = city.ShortestPath(cur, next.from, prev);
+    for (size_t k = 1; k < way.size(); ++k) nodes.push_back(way[k]);
+  }
+  nodes.push_back(next.to);
+  for (size_t k = 2; k < nodes.size(); ++k) {
+    if (nodes[k] == nodes[k - 2]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Vector3 MissionCatalog::SpotPosition(const StreetSpot& s, const CityLayout& city) {
+  return city.LanePoint(s.from, s.to, s.t);
+}
+
+std::optional<MissionCatalogData> MissionCatalog::Parse(std::string_view json, std::string_view fileName,
+                                                        const CityLayout& city, std::string& error) {
+  DataCheck check(fileName);
+  nlohmann::json doc;
+  if (!check.Parse(json, doc)) {
+    error = check.Error();
+    return std::nullopt;
+  }
+  MissionCatalogData data;
+  auto fail = [&] {
+    error = check.Error();
+    return std::nullopt;
+  };
+  if (!doc.contains("depot") || !doc["depot"].is_object()) {
+    check.Fail("depot", "must be an object with a street");
+    return fail();
+  }
+  check.SetPrefix("depot.");
+  if (!ReadSpot(check, doc["depot"], "street", city, data.depot)) return fail();
+  check.SetPrefix("");
+  if (!doc.contains("missions") || !doc["missions"].is_array()) {
+    check.Fail("missions", "must be a list of missions");
+    return fail();
+  }
+  const auto& list = doc["missions"];
+  if (list.size() != kMissionCount) {
+    check.Fail("missions", "must hold " + std::to_string(kMissionCount) + " missions, not " + std::to_string(list.size()));
+    return fail();
+  }
+  for (size_t k = 0; k < list.size(); ++k) {
+    check.SetPrefix("missions[" + std::to_string(k) + "].");
+    const auto& m = list[k];
+    if (!m.is_object()) {
+      check.Fail("", "must be an object");
+      return fail();
+    }
+    MissionSpec spec;
+    if (!check.String(m, "name", spec.name) || !check.String(m, "briefing", spec.briefing, true) ||
+        !ReadSpot(check, m, "stop", city, spec.stop) || !ReadSpot(check, m, "finish", city, spec.finish) ||
+        !check.Int(m, "pedestrians", 0, 500, spec.pedestrians) || !check.Int(m, "props", 0, 200, spec.props) ||
+        !check.Int(m, "cones", 0, 50, spec.cones)) {
+      return fail();
+    }
+    if (m.contains("parking")) {
+      StreetSpot p;
+      if (!ReadSpot(check, m, "parking", city, p)) return fail();
+      spec.parking = p;
+    }
+    data.missions.push_back(spec);
+    std::vector<GridNode> nodes = {data.depot.from, data.depot.to};
+    bool ok = Extend(nodes, spec.stop, city) && (!spec.parking || Extend(nodes, *spec.parking, city)) &&
+              Extend(nodes, spec.finish, city);
+    if (!ok) {
+      check.Fail("finish", "the route from the depot through the stops needs a U-turn");
+      return fail();
+    }
+  }
+  return data;
+}
+
+std::vector<GridNode> MissionCatalog::RouteNodes(const MissionCatalogData& data, const MissionSpec& m,
+                                                 const CityLayout& city) {
+  std::vector<GridNode> nodes = {data.depot.from, data.depot.to};
+  Extend(nodes, m.stop, city);
+  if (m.parking) Extend(nodes, *m.parking, city);
+  Extend(nodes, m.finish, city);
+  nodes.erase(nodes.begin());  // the bus starts on the depot street, heading for its end node
+  return nodes;
+}

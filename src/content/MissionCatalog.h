@@ -1,0 +1,52 @@
+// The fifteen missions as designer data (missions.json): where each one's bus stop, optional
+// parking stop and finish lie in the city, how busy its streets are, and its briefing. Also the
+// driving route through them, which the autopilot follows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/CityLayout.h"
+
+// A point on a street: the street from node `from` to neighbouring node `to`, at `t` along it.
+struct StreetSpot {
+  GridNode from;
+  GridNode to;
+  float t = 0.5f;  // [Limit: 0.15..0.85], away from the crossings
+};
+
+struct MissionSpec {
+  std::string name;
+  std::string briefing;
+  StreetSpot stop;                    // the boarding zone's bus stop
+  std::optional<StreetSpot> parking;  // a second stop with a parking zone, on the way on
+  StreetSpot finish;
+  int pedestrians = 40;               // wandering the city during the mission [Limit: 0..500]
+  int props = 6;                      // breakable props along the route's sidewalks [Limit: 0..200]
+  int cones = 0;                      // cones on the route's road edge [Limit: 0..50]
+};
+
+struct MissionCatalogData {
+  StreetSpot depot;
+  std::vector<MissionSpec> missions;
+};
+
+class MissionCatalog {
+ public:
+  static constexpr int kMissionCount = 15;
+
+  // Parses and checks missions.json against the city: every street must join neighbouring
+  // nodes, the route from the depot through the stops must not need a U-turn. On error
+  // returns nullopt and `error` names the file, the field and what is wrong.
+  static std::optional<MissionCatalogData> Parse(std::string_view json, std::string_view fileName,
+                                                 const CityLayout& city, std::string& error);
+
+  // The route of a mission as a list of street nodes the bus passes, from the depot street's
+  // end node to the finish street's end node, each neighbouring the next.
+  static std::vector<GridNode> RouteNodes(const MissionCatalogData& data, const MissionSpec& m,
+                                          const CityLayout& city);
+  // Where a spot lies: the middle of its right-hand lane.
+  static Vector3 SpotPosition(const StreetSpot& s, const CityLayout& city);
+};
