@@ -9,7 +9,7 @@ namespace {
 bool ReadSpot(DataCheck& check, const nlohmann::json& object, std::string_view field, const CityLayout& city,
               StreetSpot& out) {
   auto it = object.find(field);
-  const char* shape = "must be [[column, row], [column, row], position 0.15..0.85]";
+  const char* shape = "must be [[column, row], [column, row], position 0.25..0.75]";
   if (it == object.end()) return check.Fail(field, std::string("is missing (") + shape + ")");
   const nlohmann::json& v = *it;
   auto node = [&](const nlohmann::json& n, GridNode& g) {
@@ -21,7 +21,7 @@ bool ReadSpot(DataCheck& check, const nlohmann::json& object, std::string_view f
     return check.Fail(field, shape);
   }
   double t = v[2].get<double>();
-  if (!(t >= 0.15 && t <= 0.85)) return check.Fail(field, "position must be from 0.15 to 0.85, away from the crossings");
+  if (!(t >= 0.25 && t <= 0.75)) return check.Fail(field, "position must be from 0.25 to 0.75, away from the crossings");
   out.t = static_cast<float>(t);
   if (!city.IsNode(out.from) || !city.IsNode(out.to)) return check.Fail(field, "names a crossing outside the city");
   int di = std::abs(out.to.i - out.from.i), dj = std::abs(out.to.j - out.from.j);

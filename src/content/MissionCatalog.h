@@ -14,7 +14,7 @@
 struct StreetSpot {
   GridNode from;
   GridNode to;
-  float t = 0.5f;  // [Limit: 0.15..0.85], away from the crossings
+  float t = 0.5f;  // [Limit: 0.25..0.75], away from the crossings
 };
 
 struct MissionSpec {

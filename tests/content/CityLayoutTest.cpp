@@ -113,8 +113,8 @@ TEST(MissionCatalog, BadMissionFilesAreRefusedWithTheField) {
   const Case cases[] = {
       {missions(R"({"name":"m","briefing":"b","stop":[[0,1],[0,3],0.5],"finish":[[0,3],[0,4],0.5],"pedestrians":4,"props":1,"cones":0})"),
        "'missions[0].stop': must join two neighbouring crossings"},
-      {missions(R"({"name":"m","briefing":"b","stop":[[0,1],[0,2],0.95],"finish":[[0,3],[0,4],0.5],"pedestrians":4,"props":1,"cones":0})"),
-       "'missions[0].stop': position must be from 0.15 to 0.85"},
+      {missions(R"({"name":"m","briefing":"b","stop":[[0,1],[0,2],0.8],"finish":[[0,3],[0,4],0.5],"pedestrians":4,"props":1,"cones":0})"),
+       "'missions[0].stop': position must be from 0.25 to 0.75"},
       {missions(R"({"name":"m","briefing":"b","stop":[[0,2],[0,3],0.5],"finish":[[0,2],[0,1],0.5],"pedestrians":4,"props":1,"cones":0})"),
        "needs a U-turn"},
       {missions(R"({"name":"m","briefing":"b","stop":[[0,1],[0,2],0.5],"finish":[[0,3],[0,4],0.5],"pedestrians":-1,"props":1,"cones":0})"),

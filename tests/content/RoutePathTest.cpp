@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "content/ContentData.h"
+#include "content/RoutePath.h"
+
+namespace {
+struct Shipped {
+  CityLayout city;
+  MissionCatalogData data;
+};
+Shipped Load() {
+  std::string error;
+  CityLayout city(*CityLayout::ParseSettings(*ContentData::Read("city.json"), "city.json", error));
+  auto data = MissionCatalog::Parse(*ContentData::Read("missions.json"), "missions.json", city, error);
+  EXPECT_TRUE(data) << error;
+  return {city, *data};
+}
+}  // namespace
+
+TEST(RoutePath, EveryMissionRouteKeepsABusWidthOnTheRoad) {
+  Shipped s = Load();
+  for (size_t k = 0; k < s.data.missions.size(); ++k) {
+    const MissionSpec& m = s.data.missions[k];
+    RoutePath path = RoutePath::ForMission(s.city, s.data, m);
+    const auto& pts = path.Points();
+    ASSERT_GT(pts.size(), 50u);
+    for (size_t i = 1; i < pts.size(); ++i) {
+      Vector3 dir = (pts[i].position - pts[i - 1].position).Normalized();
+      Vector3 side = CityLayout::RightOf(dir) * 1.6f;
+      Vector3 p = pts[i].position;
+      ASSERT_TRUE(s.city.OnRoad(p.x + side.x, p.z + side.z) && s.city.OnRoad(p.x - side.x, p.z - side.z))
+          << "mission " << k << " leaves the road at " << p.x << "," << p.z;
+      ASSERT_GT(pts[i].distance, pts[i - 1].distance);
+      ASSERT_LT(Vector3::Distance(pts[i].position, pts[i - 1].position), 1.5f);
+    }
+    ASSERT_EQ(path.StopDistances().size(), m.parking ? 2u : 1u);
+    Vector3 stop = MissionCatalog::SpotPosition(m.stop, s.city);
+    EXPECT_LT(Vector3::Distance(path.PointAt(path.StopDistances()[0]), stop), 0.01f) << k;
+    EXPECT_LT(Vector3::Distance(pts.back().position, MissionCatalog::SpotPosition(m.finish, s.city)), 0.01f);
+  }
+}
+
+TEST(RoutePath, TurnsAreSlowerThanStraightsAndProjectionFindsTheNearestPoint) {
+  Shipped s = Load();
+  RoutePath path = RoutePath::ForMission(s.city, s.data, s.data.missions[1]);  // one right turn
+  float slowest = 1e9f;
+  for (const auto& p : path.Points()) slowest = std::min(slowest, p.speedLimitKmh);
+  EXPECT_LT(slowest, 25.0f);
+  EXPECT_GT(path.SpeedLimitAt(5), 30.0f);
+  float d = path.Length() * 0.5f;
+  Vector3 p = path.PointAt(d) + Vector3(0.5f, 0, 0.5f);
+  EXPECT_NEAR(path.Project(p, d - 10), d, 1.2f);
+}
