@@ -1,0 +1,131 @@
+// The engine-owned navigation system (Order 300): the navmesh of the running scene, the
+// DetourCrowd crowds its agents walk in, and the once-a-frame crowd update, at the end of the
+// frame with the frame's game time (nothing moves while the time scale is 0).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+#include "platform/Math.h"
+#include "platform/Signal.h"
+
+class dtCrowd;
+class NavMeshAgent;
+class NavMeshData;
+class Scene;
+
+class NavMeshSystem final : public EngineSystem {
+ public:
+  struct Settings {
+    int maxAgents = 512;             // per crowd [Limit: 1..4096]
+    float maxAgentRadiusM = 2.0f;    // larger agents are clamped to it [Limit: > 0]
+    // How far from the mesh an agent may stand when it joins, and a destination may lie.
+    Vector3 placementExtentsM{1.0f, 2.0f, 1.0f};
+    Vector3 destinationExtentsM{4.0f, 4.0f, 4.0f};
+    // Far agents (see the note at the end): those farther than farRadiusM from the focus are
+    // ticked every farIntervalFrames frames, in farIntervalFrames crowds taking turns.
+    float farRadiusM = std::numeric_limits<float>::infinity();  // infinity: every agent is near
+    float farHysteresisM = 5.0f;     // an agent goes far beyond radius + this, near within radius
+    int farIntervalFrames = 4;       // [Limit: 1..16]
+    int maxMigrationsPerFrame = 16;  // near/far moves a frame, each costs a path search
+    float maxStepSeconds = 0.25f;    // a longer crowd step is cut to this (a hitch)
+    int avoidanceQuality = 1;        // DetourCrowd's avoidance sampling, 0 cheap .. 3 best
+  };
+
+  NavMeshSystem();
+  ~NavMeshSystem() override;
+  NavMeshSystem(const NavMeshSystem&) = delete;
+  NavMeshSystem& operator=(const NavMeshSystem&) = delete;
+
+  // The running engine's navigation system, made on first use.
+  static NavMeshSystem& Get();
+  // The running engine's navigation system, or null when nothing has used navigation yet.
+  static NavMeshSystem* Current();
+
+  int Order() const override { return 300; }
+  void EndFrame() override;
+  // One crowd update of `deltaSeconds` (EndFrame calls it with the frame's game time).
+  void Update(float deltaSeconds);
+
+  // Replaces the settings; the crowds are remade and every agent rejoins.
+  void Configure(const Settings& settings);
+  const Settings& GetSettings() const { return settings_; }
+
+  // ---- the mesh ----
+  // Makes `mesh` the navmesh of the active scene now (tests and tools; may be null).
+  void SetNavMesh(std::unique_ptr<NavMeshData> mesh);
+  // Gives the navmesh built for `scene`, a scene still loading; it takes over when the scene
+  // activates. NavMeshBuilder's last load slice calls this.
+  void SetSceneMesh(Scene& scene, std::unique_ptr<NavMeshData> mesh);
+  // The navmesh of the active scene, or null.
+  const NavMeshData* Mesh();
+
+  // ---- far agents ----
+  // The point that counts as near (the player's bus); far agents are ticked less often.
+  void SetFocus(Vector3 point);
+  void ClearFocus();
+
+  // ---- inspection ----
+  int AgentCount() const;     // agents on the mesh, in every crowd
+  int FarAgentCount() const;  // of which in the far crowds
+  int RegisteredAgentCount() const { return static_cast<int>(agents_.size()); }
+
+  // ---- used by NavMeshAgent ----
+  void Register(NavMeshAgent& agent);
+  void Unregister(NavMeshAgent& agent);
+  bool RequestDestination(NavMeshAgent& agent, Vector3 target);
+  void ResetPath(NavMeshAgent& agent);
+  bool Warp(NavMeshAgent& agent, Vector3 position);
+  void PushParams(NavMeshAgent& agent);
+  bool PathPending(const NavMeshAgent& agent) const;
+  bool PathPartial(const NavMeshAgent& agent) const;
+  float RemainingDistance(const NavMeshAgent& agent) const;
+  Vector3 DesiredVelocity(const NavMeshAgent& agent) const;
+  Vector3 Velocity(const NavMeshAgent& agent) const;
+  Vector3 AgentPosition(const NavMeshAgent& agent) const;
+
+ private:
+  struct Pending {
+    Scene* scene;
+    std::unique_ptr<NavMeshData> mesh;
+  };
+  void SyncScene();
+  void Adopt(std::unique_ptr<NavMeshData> mesh);
+  void RebuildCrowds();
+  bool Place(NavMeshAgent& agent, Vector3 position, int crowd, bool logFailure);
+  void Remove(NavMeshAgent& agent);
+  void Migrate(NavMeshAgent& agent, int toCrowd);
+  int FilterFor(int areaMask);
+  int PickFarCrowd() const;
+  void FollowObject(NavMeshAgent& agent);
+  void Finish(NavMeshAgent& agent, float deltaSeconds);
+  void Extrapolate(NavMeshAgent& agent, float aheadSeconds);
+  dtCrowd* CrowdOf(const NavMeshAgent& agent) const;
+
+  Settings settings_;
+  std::unique_ptr<NavMeshData> mesh_;
+  Scene* meshScene_ = nullptr;  // the scene `mesh_` belongs to
+  std::vector<Pending> pending_;
+  ListenerId activatedListener_ = 0;
+
+  std::vector<dtCrowd*> crowds_;           // [0] near, then the far buckets
+  std::vector<float> farElapsed_;          // game seconds since each crowd's last tick
+  std::vector<int> crowdCounts_;           // agents in each crowd
+  std::vector<int> filterMasks_;           // area mask of each crowd query filter in use
+  std::vector<NavMeshAgent*> agents_;      // every enabled agent, on the mesh or waiting
+  bool hasFocus_ = false;
+  Vector3 focus_;
+  std::uint64_t frame_ = 0;
+};
+
+// Far agents. A whole street of pedestrians costs about 2 ms a crowd tick for 500 agents, so
+// only those near the focus (the bus) are ticked every frame. With farRadiusM set and a focus
+// given, an agent beyond it moves into one of farIntervalFrames far crowds that take turns:
+// each is ticked every farIntervalFrames frames with the time gathered since its last tick,
+// so the cost of far agents is spread evenly over the frames. Between ticks the objects of far
+// agents move on along their velocity, so they glide instead of jumping. Agents only steer
+// round others of their own crowd, which is invisible at that distance. Moving between near
+// and far rebuilds an agent's path, so moves are capped per frame and have a hysteresis band.

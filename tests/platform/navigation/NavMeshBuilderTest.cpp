@@ -1,0 +1,161 @@
+#include "platform/navigation/NavMeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/navigation/NavTestWorld.h"
+#include "platform/Debug.h"
+#include "platform/SceneManager.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace {
+
+using NavMeshBuild = EngineTest;
+
+// A 60 m square yard with a few walls: four by four tiles of 16 m.
+void AddYard(NavMeshSource& source) {
+  source.AddFloor({0, 0, 0}, 60, 60);
+  source.AddObstacle({-10, 1, 5}, {20, 2, 0.5f});
+  source.AddObstacle({12, 1, -8}, {0.5f, 2, 24});
+  source.AddObstacle({0, 1, 20}, {6, 2, 6});
+}
+
+NavMeshBuilder::Settings YardSettings() {
+  NavMeshBuilder::Settings s;
+  s.tileSizeM = 16;
+  return s;
+}
+
+struct BadInput {
+  const char* name;
+  std::vector<Vector3> vertices;
+  std::vector<int> indices;
+  int area;
+  const char* says;
+};
+
+class RejectedGeometry : public EngineTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(RejectedGeometry, AddsNothingAndNamesTheFault) {
+  const BadInput& c = GetParam();
+  NavMeshBuilder builder;
+  LogCapture log;
+  EXPECT_FALSE(builder.AddTriangles(c.vertices, c.indices, true, c.area, "kerb"));
+  EXPECT_TRUE(log.ContainsError("kerb")) << "names the geometry";
+  EXPECT_TRUE(log.ContainsError(c.says));
+  EXPECT_EQ(builder.Build(), nullptr) << "nothing walkable was added";
+  EXPECT_TRUE(log.ContainsError("no walkable triangles"));
+}
+
+const std::vector<Vector3> kQuad{{0, 0, 0}, {0, 0, 4}, {4, 0, 4}, {4, 0, 0}};
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RejectedGeometry,
+    ::testing::Values(BadInput{"IndexPastTheEnd", kQuad, {0, 1, 2, 0, 2, 4}, 0, "index 5 is 4, outside 0..3"},
+                      BadInput{"NegativeIndex", kQuad, {0, 1, -1}, 0, "index 2 is -1"},
+                      BadInput{"PartTriangle", kQuad, {0, 1, 2, 0}, 0, "4 indices"},
+                      BadInput{"NotFinite", {{0, 0, 0}, {0, kNaN, 4}, {4, 0, 4}}, {0, 1, 2}, 0, "vertex 1 is not finite"},
+                      BadInput{"AreaOutOfRange", kQuad, {0, 1, 2}, 16, "area 16"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavMeshBuild, SettingsOutOfRangeAreNamed) {
+  struct Case {
+    void (*spoil)(NavMeshBuilder::Settings&);
+    const char* field;
+  };
+  const Case cases[] = {
+      {[](NavMeshBuilder::Settings& s) { s.cellSizeM = 0; }, "cellSizeM"},
+      {[](NavMeshBuilder::Settings& s) { s.agentHeightM = -1; }, "agentHeightM"},
+      {[](NavMeshBuilder::Settings& s) { s.agentMaxSlopeDeg = 95; }, "agentMaxSlopeDeg"},
+      {[](NavMeshBuilder::Settings& s) { s.tileSizeM = 1; }, "tileSizeM"},
+  };
+  for (const Case& c : cases) {
+    NavMeshBuilder::Settings s;
+    c.spoil(s);
+    NavMeshBuilder builder(s);
+    std::vector<int> tris{0, 1, 2};
+    ASSERT_TRUE(builder.AddTriangles(kQuad, tris));
+    LogCapture log;
+    EXPECT_FALSE(builder.Prepare()) << c.field;
+    EXPECT_TRUE(log.ContainsError(c.field));
+  }
+}
+
+TEST_F(NavMeshBuild, SteepTrianglesAndObstaclesAreNotWalkable) {
+  NavMeshBuilder builder;
+  // A 60 degree ramp only.
+  const std::vector<Vector3> ramp{{0, 0, 0}, {0, 0, 4}, {2, 3.46f, 4}, {2, 3.46f, 0}};
+  ASSERT_TRUE(builder.AddTriangles(ramp, std::vector<int>{0, 1, 2, 0, 2, 3}));
+  ASSERT_TRUE(builder.AddTriangles(kQuad, std::vector<int>{0, 1, 2, 0, 2, 3}, false));
+  LogCapture log;
+  EXPECT_EQ(builder.Build(), nullptr);
+  EXPECT_TRUE(log.ContainsError("no walkable triangles"));
+}
+
+TEST_F(NavMeshBuild, TilesAreStitchedSoPathsCrossThem) {
+  GameObject& yard = GameObject::Create("yard");
+  NavMeshSource& source = yard.AddComponent<NavMeshSource>();
+  AddYard(source);
+  NavMeshBuilder builder(YardSettings());
+  builder.AddSource(source);
+  ASSERT_TRUE(builder.Prepare());
+  EXPECT_EQ(builder.TileCount(), 16);
+  for (int i = 0; i < builder.TileCount(); ++i) builder.BuildTile(i);
+  auto mesh = builder.TakeResult();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->TileCount(), 16);
+  NavMeshSystem::Get().SetNavMesh(std::move(mesh));
+  NavMeshAgent& agent = SpawnAgent({-25, 0, -25});
+  ASSERT_TRUE(agent.SetDestination({25, 0, 25}));
+  Seconds(25);
+  EXPECT_LT(Vector3::Distance(agent.GetTransform().Position(), {25, 0, 25}), 0.3f);
+}
+
+TEST_F(NavMeshBuild, ALoadBuiltInSlicesGivesTheSameMeshAsBuildingAtOnce) {
+  SceneManager::Register("NavSlicedYard", [](SceneBuild& build) {
+    build.AddStep([] { AddYard(GameObject::Create("yard").AddComponent<NavMeshSource>()); });
+    NavMeshBuilder::AddBuildSteps(build, YardSettings());
+    build.AddStep([] {
+      GameObject& walker = GameObject::Create("walker");
+      walker.GetTransform().SetPosition({-20, 0, -20});
+      walker.AddComponent<NavMeshAgent>();
+    });
+  });
+  SceneManager::Register("NavBare", [](SceneBuild&) { GameObject::Create("nothing"); });
+
+  // The same geometry at once.
+  GameObject& reference = GameObject::Create("reference");
+  NavMeshSource& source = reference.AddComponent<NavMeshSource>();
+  AddYard(source);
+  NavMeshBuilder builder(YardSettings());
+  builder.AddSource(source);
+  const auto atOnce = builder.Build();
+  ASSERT_TRUE(atOnce);
+
+  auto op = SceneManager::LoadSceneAsync("NavSlicedYard");
+  int frames = 0;
+  while (!op->IsDone()) {
+    Frames(1);
+    ASSERT_LT(++frames, 200);
+    if (!op->IsDone()) {
+      EXPECT_FALSE(NavMesh::Exists()) << "the old scene keeps its (empty) navigation";
+    }
+  }
+  EXPECT_GE(frames, 5) << "sixteen tiles are not built in one frame";
+  ASSERT_TRUE(NavMesh::Exists());
+  EXPECT_EQ(NavMesh::Vertices(), atOnce->Vertices());
+  EXPECT_EQ(NavMeshSystem::Get().Mesh()->PolyCount(), atOnce->PolyCount());
+  EXPECT_EQ(NavMeshSystem::Get().Mesh()->TileCount(), 16);
+  NavMeshAgent* walker = GameObject::Find("walker")->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(walker->IsOnNavMesh()) << "the new scene's agents stand on the new mesh";
+
+  ASSERT_TRUE(SceneManager::LoadScene("NavBare"));
+  EXPECT_FALSE(NavMesh::Exists()) << "a scene without walkable geometry has no navmesh";
+  EXPECT_EQ(NavMeshSystem::Get().AgentCount(), 0);
+}
+
+}  // namespace
