@@ -1,0 +1,38 @@
+// The devices' buttons and axes the game reads, and one frame of their state.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+
+#include "platform/Math.h"
+
+// The keys the game uses. A front end maps its own key codes onto these.
+enum class KeyCode { UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D, Space, H, C, Escape, Enter, F11, Tab, Count };
+
+// A standard gamepad; South is the bottom face button (A on most pads).
+enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+
+// Sticks read [-1, 1] with right and up positive; triggers read [0, 1].
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+inline constexpr size_t kKeyCount = static_cast<size_t>(KeyCode::Count);
+inline constexpr size_t kGamepadButtonCount = static_cast<size_t>(GamepadButton::Count);
+inline constexpr size_t kGamepadAxisCount = static_cast<size_t>(GamepadAxis::Count);
+inline constexpr int kPointerButtonCount = 3;  // 0 primary (or the first touch), 1 secondary, 2 middle
+
+// What the devices held over one frame. Pointer positions are window pixels from the
+// top-left corner, y down, as window systems give them.
+struct InputState {
+  std::bitset<kKeyCount> keys;
+  std::array<bool, kPointerButtonCount> pointerButtons{};
+  Vector2 pointerPosition;
+  Vector2 pointerDelta;  // pixels moved during the frame, y down
+  float scroll = 0;      // wheel notches during the frame, forward (away from the player) positive
+  bool gamepadConnected = false;
+  std::bitset<kGamepadButtonCount> gamepadButtons;
+  std::array<float, kGamepadAxisCount> gamepadAxes{};
+
+  bool Key(KeyCode k) const { return keys.test(static_cast<size_t>(k)); }
+  float Axis(GamepadAxis a) const { return gamepadAxes[static_cast<size_t>(a)]; }
+};
