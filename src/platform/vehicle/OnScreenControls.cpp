@@ -1,0 +1,135 @@
+#include "platform/vehicle/OnScreenControls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleInputMode.h"
+
+Handle<OnScreenControls> OnScreenControls::instance;
+
+namespace {
+const char* const kModeNames[VehicleInputMode::kCount] = {"TouchButtons", "Tilt", "SteeringWheel", "Joystick"};
+
+float Clamp1(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+}  // namespace
+
+DriveControl& OnScreenControls::Add(GameObject& root, const char* name, DriveControl::Kind kind, float x, float y,
+                                    float w, float h) {
+  GameObject& o = GameObject::Create(name);
+  o.GetTransform().SetParent(&root.GetTransform(), false);
+  DriveControl& c = o.AddComponent<DriveControl>();
+  c.kind = kind;
+  c.SetRect(x, y, w, h);
+  return c;
+}
+
+void OnScreenControls::Awake() {
+  // Laid out on the 1920 x 1080 reference canvas, centre-relative: steering on the left,
+  // pedals on the right, all along the bottom edge.
+  using K = DriveControl::Kind;
+  for (int mode = 0; mode < VehicleInputMode::kCount; ++mode) {
+    GameObject& root = GameObject::Create(kModeNames[mode]);
+    root.GetTransform().SetParent(&GetTransform(), false);
+    root.AddComponent<Widget>().SetRect(0, 0, 1920, 1080);
+    roots_[static_cast<size_t>(mode)] = root;
+    if (mode != VehicleInputMode::kJoystick) {
+      Add(root, "GasPedal", K::Gas, 820, -380, 150, 220);
+      Add(root, "BrakePedal", K::Brake, 640, -400, 150, 180);
+    }
+    switch (mode) {
+      case VehicleInputMode::kTouchButtons:
+        Add(root, "LeftButton", K::Left, -820, -400, 160, 160);
+        Add(root, "RightButton", K::Right, -620, -400, 160, 160);
+        break;
+      case VehicleInputMode::kTilt:
+        Add(root, "TiltHint", K::TiltHint, -720, -420, 320, 90);
+        break;
+      case VehicleInputMode::kSteeringWheel:
+        Add(root, "SteeringWheel", K::Wheel, -700, -330, 340, 340);
+        break;
+      case VehicleInputMode::kJoystick:
+        Add(root, "Joystick", K::Stick, -720, -330, 300, 300);
+        Add(root, "BrakePedal", K::Brake, 780, -400, 150, 180);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void OnScreenControls::OnEnable() {
+  instance = this;
+  ShowMode(VehicleInputMode::Get());
+  if (modeListener_ == 0) {
+    modeListener_ = VehicleInputMode::Changed().AddListener([h = Handle<OnScreenControls>(this)](int mode) {
+      if (OnScreenControls* c = h.Get()) c->ShowMode(mode);
+    });
+  }
+}
+
+void OnScreenControls::OnDisable() { ReleaseAll(); }
+
+void OnScreenControls::OnDestroy() {
+  if (modeListener_ != 0) VehicleInputMode::Changed().RemoveListener(modeListener_);
+  modeListener_ = 0;
+}
+
+void OnScreenControls::ShowMode(int mode) {
+  ReleaseAll();
+  for (int m = 0; m < VehicleInputMode::kCount; ++m) {
+    if (GameObject* root = roots_[static_cast<size_t>(m)].Get()) root->SetActive(m == mode);
+  }
+}
+
+GameObject* OnScreenControls::ModeRoot(int mode) const {
+  if (mode < 0 || mode >= VehicleInputMode::kCount) return nullptr;
+  return roots_[static_cast<size_t>(mode)].Get();
+}
+
+DriveControl* OnScreenControls::Control(int mode, DriveControl::Kind kind) const {
+  GameObject* root = ModeRoot(mode);
+  if (!root) return nullptr;
+  for (DriveControl* c : root->GetComponentsInChildren<DriveControl>(true)) {
+    if (c->kind == kind) return c;
+  }
+  return nullptr;
+}
+
+void OnScreenControls::ReleaseAll() {
+  for (int m = 0; m < VehicleInputMode::kCount; ++m) {
+    GameObject* root = ModeRoot(m);
+    if (!root) continue;
+    for (DriveControl* c : root->GetComponentsInChildren<DriveControl>(true)) {
+      c->held = false;
+      c->value = {};
+    }
+  }
+}
+
+void OnScreenControls::AddTo(VehicleInput& input) {
+  OnScreenControls* self = instance.Get();
+  if (!self || !self->IsActiveAndEnabled()) return;
+  GameObject* root = self->ModeRoot(VehicleInputMode::Get());
+  if (!root || !root->ActiveInHierarchy()) return;
+  float throttle = input.throttle;
+  float steer = input.steer;
+  using K = DriveControl::Kind;
+  for (DriveControl* c : root->GetComponentsInChildren<DriveControl>()) {
+    switch (c->kind) {
+      case K::Gas: throttle += c->held ? 1.0f : 0.0f; break;
+      case K::Brake: throttle -= c->held ? 1.0f : 0.0f; break;
+      case K::Left: steer -= c->held ? 1.0f : 0.0f; break;
+      case K::Right: steer += c->held ? 1.0f : 0.0f; break;
+      case K::Wheel: steer += Clamp1(c->value.x); break;
+      case K::Stick:
+        steer += Clamp1(c->value.x);
+        throttle += Clamp1(c->value.y);
+        break;
+      case K::TiltHint: break;
+    }
+  }
+  input.throttle = Clamp1(throttle);
+  input.steer = Clamp1(steer);
+}

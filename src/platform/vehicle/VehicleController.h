@@ -1,0 +1,102 @@
+// A drivable vehicle on Bullet's raycast vehicle: the chassis is the Rigidbody on the same
+// object (its colliders are the body), the wheels are suspension rays. Each fixed step it
+// turns the driver's pedals and steering into engine force, brakes and wheel angles.
+//
+// Who drives: with `UsePlayerInput` the controller reads the "Vertical" and "Horizontal" axes,
+// Space for the handbrake and the on-screen controls (OnScreenControls) each fixed step;
+// without it, whatever SetInput last gave (the autopilot, tests). A kinematic chassis
+// (frozen by the mission) takes the wheels out of the world until it is released, so a
+// frozen bus neither sinks nor is pushed.
+//
+// Pedals: "Vertical" up is throttle; down brakes while the bus rolls forward and, once it is
+// nearly stopped, drives it backward (gear -1). Held brakes at a near stop hold the bus
+// still, as a real bus's parking brake does.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+
+class btDiscreteDynamicsWorld;
+class btRaycastVehicle;
+class btVehicleRaycaster;
+class Rigidbody;
+
+// What the driver asks for this step.
+struct VehicleInput {
+  float throttle = 0;  // -1..1: positive forward, negative brake then reverse
+  float steer = 0;     // -1..1: positive turns right
+  bool handbrake = false;
+};
+
+// The designer's numbers for one vehicle (buses.json gives them per bus).
+struct VehicleSpec {
+  float massKg = 12000;
+  float topSpeedKmh = 80;
+  float engineForceN = 32000;  // at the driven wheels, from rest
+  float brakeForceN = 45000;   // all wheels together
+  float maxSteerDegrees = 35;  // at a walking pace; less at speed
+  float wheelbaseM = 6.0f;
+  float trackM = 2.1f;
+  float wheelRadiusM = 0.5f;
+  float grip = 1.1f;              // tyre friction coefficient
+  float centerOfMassHeightM = 0.9f;  // above the ground at rest
+  float suspensionTravelM = 0.25f;
+};
+
+class VehicleController : public Behaviour {
+ public:
+  VehicleController();
+  ~VehicleController() override;
+
+  VehicleSpec Spec;           // read when the controller starts
+  bool UsePlayerInput = true;  // false: SetInput drives it
+
+  void SetInput(const VehicleInput& input) { input_ = input; }
+  const VehicleInput& CurrentInput() const { return input_; }
+
+  // Signed speed along the chassis' forward axis, m/s; and its size in km/h.
+  float ForwardSpeed() const;
+  float SpeedKmh() const;
+  int Gear() const { return gear_; }  // -1 reverse, 0 neutral, 1..5 forward
+  // Engine speed 0..1 within its range (idle 0.2), for the engine hum's pitch.
+  float EngineSpeed() const { return engineSpeed_; }
+  // The front wheels' angle, degrees (positive right), as the steering wheel shows it.
+  float SteerAngleDegrees() const { return steerDegrees_; }
+  // Driven this step: on the ground with at least one wheel.
+  bool Grounded() const;
+
+  // Wheels for drawing: count, radius and world pose (spin included).
+  int WheelCount() const;
+  float WheelRadius() const { return Spec.wheelRadiusM; }
+  void WheelPose(int index, Vector3* position, Quaternion* rotation) const;
+
+  // The speed-dependent steering limit, degrees: full lock at rest, a third of it at top speed.
+  float SteerLimitDegrees(float speedKmh) const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void FixedUpdate() override;
+
+ private:
+  void Build();
+  void ReadPlayerInput();
+  void Drive(float dt);
+  void SetInWorld(bool in);
+
+  Rigidbody* body_ = nullptr;
+  std::unique_ptr<btVehicleRaycaster> raycaster_;
+  std::unique_ptr<btRaycastVehicle> vehicle_;
+  bool inWorld_ = false;
+  btDiscreteDynamicsWorld* world_ = nullptr;  // the world it was added to
+  VehicleInput input_;
+  int gear_ = 0;
+  float engineSpeed_ = 0.2f;
+  float steerDegrees_ = 0;
+};
