@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -21,6 +22,8 @@ bool ParseSeed(const std::string& s, std::uint32_t& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citybus [--headless] [--seconds S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
+         "                      [--promo-base URL] [--ads-ready]\n"
+         "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
          "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
          "       citybus --help\n"
          "\n"
@@ -29,7 +32,12 @@ const char* CommandLine::Usage() {
          "  --scene NAME    the splash loads NAME instead of MainMenu\n"
          "  --seed N        seed of the game's random numbers (0 to 4294967295)\n"
          "  --data-dir DIR  folder of saved progress and caches\n"
-         "                  (default $XDG_DATA_HOME/citybus, else ~/.local/share/citybus)\n";
+         "                  (default $XDG_DATA_HOME/citybus, else ~/.local/share/citybus)\n"
+         "  --promo-base URL  fetch the promotion descriptors from URL followed by cross-promo.json,\n"
+         "                  native-ads.json and more-apps.json (headless runs reach only 127.0.0.1)\n"
+         "  --ads-ready     the advert networks have an advert ready for every request\n"
+         "  --screenshot F  play in the window, write a PNG of it to F and exit 0\n"
+         "  --after S       take the screenshot after S seconds of game time (default 3)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -90,10 +98,47 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.dataDir = *v;
+    } else if (a == "--promo-base") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        error = "citybus: --promo-base needs an http:// or https:// address, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.promoBase = *v;
+    } else if (a == "--ads-ready") {
+      cl.adsReady = true;
+    } else if (a == "--screenshot") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      std::string ext = std::filesystem::path(*v).extension().string();
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (ext != ".png" || std::filesystem::path(*v).filename() == ".png") {
+        error = "citybus: --screenshot needs a file name ending in .png, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.screenshot = *v;
+    } else if (a == "--after") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      double s = 0;
+      if (!ParseDouble(*v, s) || s < 0) {
+        error = "citybus: --after needs a number of seconds >= 0, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.screenshotAfter = s;
     } else {
       error = "citybus: unknown argument '" + a + "' (see citybus --help)";
       return std::nullopt;
     }
+  }
+  if (cl.screenshotAfter && !cl.screenshot) {
+    error = "citybus: --after needs --screenshot FILE.png";
+    return std::nullopt;
+  }
+  if (cl.screenshot && cl.headless) {
+    error = "citybus: --screenshot needs the window; leave out --headless";
+    return std::nullopt;
   }
   return cl;
 }

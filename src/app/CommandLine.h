@@ -16,6 +16,10 @@ struct CommandLine {
   std::optional<std::uint32_t> seed;         // random seed
   std::optional<std::filesystem::path> dataDir;
   std::vector<std::string> prefsArgs;        // what follows `prefs`
+  std::optional<std::string> promoBase;      // http(s) address the promotion descriptors come from
+  bool adsReady = false;                     // the stand-in advert networks fill every request
+  std::optional<std::filesystem::path> screenshot;  // PNG of the window to write, then exit
+  std::optional<double> screenshotAfter;     // game seconds before the screenshot (default 3)
 
   // Parses argv (without the program name). On a usage error returns nullopt and sets `error`
   // to one line naming the flag or value.

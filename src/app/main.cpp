@@ -7,6 +7,8 @@
 #include "app/GameRunner.h"
 #include "app/PrefsTool.h"
 #include "platform/DataFolder.h"
+#include "render/DesktopGame.h"
+#include "render/GalleryScene.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,10 +28,14 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Play:
       break;
   }
+  GalleryScene::Register();
   if (!cl->headless) {
-    // The window arrives with the desktop front end; until then say why there is none.
-    std::cerr << (GameRunner::HasDisplay() ? "citybus: this build has no window yet; running the headless demo\n"
-                                           : "citybus: no display found; running the headless demo\n");
+    if (GameRunner::HasDisplay()) return DesktopGame::Run(*cl, std::cout, std::cerr);
+    if (cl->screenshot) {
+      std::cerr << "citybus: --screenshot needs a display (try xvfb-run -a citybus --screenshot ...)\n";
+      return 1;
+    }
+    std::cerr << "citybus: no display found; running the headless demo\n";
   }
   return GameRunner::Run(*cl, std::cout, std::cerr);
 }

@@ -3,6 +3,7 @@
 // One engine exists at a time; the static helpers (Time, Object, SceneManager) reach it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,11 @@ class Engine {
   float DeltaTime() const { return inFixedStep_ ? fixedStep_ : deltaTime_; }
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   float FixedStep() const { return fixedStep_; }
+  // How far game time has run into the next fixed step, 0..1: the front end draws moving
+  // objects this far between their last two fixed-step poses.
+  float FixedStepFraction() const {
+    return static_cast<float>(std::clamp(fixedAccumulator_ / fixedStep_, 0.0, 1.0));
+  }
   float TimeScale() const { return timeScale_; }
   void SetTimeScale(float scale);
   std::uint64_t FrameCount() const { return frameCount_; }

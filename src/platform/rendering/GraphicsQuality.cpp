@@ -1,0 +1,24 @@
+#include "platform/rendering/GraphicsQuality.h"
+
+#include <algorithm>
+
+#include "platform/Application.h"
+
+namespace {
+// Level 0 must hold 60 frames a second on a software renderer at 1280 x 720; each level
+// above spends more on the picture and the street.
+constexpr QualityLevelSettings kLevels[QualitySettings::LevelCount] = {
+    {"Fastest", 0.5f, false, 120.0f, 0, 8},
+    {"Fast", 0.75f, false, 180.0f, 0, 12},
+    {"Simple", 1.0f, false, 250.0f, 0, 18},
+    {"Good", 1.0f, true, 350.0f, 2, 24},
+    {"Beautiful", 1.0f, true, 500.0f, 4, 32},
+    {"Fantastic", 1.0f, true, 800.0f, 8, 40},
+};
+}  // namespace
+
+const QualityLevelSettings& GraphicsQuality::ForLevel(int level) {
+  return kLevels[std::clamp(level, 0, QualitySettings::LevelCount - 1)];
+}
+
+const QualityLevelSettings& GraphicsQuality::Current() { return ForLevel(QualitySettings::GetQualityLevel()); }

@@ -1,0 +1,21 @@
+// What each graphics quality level (0 fastest to 5 best, set by the main menu through
+// QualitySettings) changes: the front end reads the drawing settings, the scenes read the
+// pedestrian count. Headless runs read the same table.
+#pragma once
+
+struct QualityLevelSettings {
+  const char* name;
+  float renderScale;         // share of the window's pixels the world is drawn at [Limit: 0.25..1]
+  bool shadows;              // the sun casts shadows
+  float drawDistanceMetres;  // nothing farther is drawn; fog closes in before it [Limit: > 0]
+  int antiAliasingSamples;   // multisampling: 0 (off), 2, 4 or 8
+  int pedestrianCount;       // pedestrians a street scene spawns [Limit: >= 0]
+};
+
+class GraphicsQuality {
+ public:
+  // The settings of `level`; levels outside 0..5 read as the nearest level.
+  static const QualityLevelSettings& ForLevel(int level);
+  // The settings of QualitySettings::GetQualityLevel().
+  static const QualityLevelSettings& Current();
+};

@@ -1,0 +1,271 @@
+#include "render/GalleryScene.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/Image.h"
+#include "platform/SceneManager.h"
+#include "platform/Slider.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "platform/Widget.h"
+#include "platform/rendering/Camera.h"
+#include "platform/rendering/Light.h"
+#include "platform/rendering/Material.h"
+#include "platform/rendering/MeshFactory.h"
+#include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/RenderSettings.h"
+
+namespace {
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+MaterialPtr Paint(const std::string& name, Color c, float gloss = 0.3f, float metal = 0.0f) {
+  auto m = std::make_shared<Material>(name, c);
+  m->SetFloat("_Glossiness", gloss);
+  m->SetFloat("_Metallic", metal);
+  return m;
+}
+
+GameObject& Thing(const std::string& name, std::shared_ptr<const Mesh> mesh, std::vector<MaterialPtr> materials,
+                  Vector3 at, float yawDeg = 0, Transform* parent = nullptr) {
+  GameObject& o = GameObject::Create(name);
+  if (parent) o.GetTransform().SetParent(parent, false);
+  o.GetTransform().SetLocalPosition(at);
+  o.GetTransform().SetLocalEulerAngles({0, yawDeg, 0});
+  MeshRenderer& r = o.AddComponent<MeshRenderer>();
+  r.SetMesh(std::move(mesh));
+  r.SetSharedMaterials(std::move(materials));
+  return o;
+}
+
+template <class W>
+W& Ui(GameObject& parent, const char* name, float x, float y, float w, float h) {
+  GameObject& o = GameObject::Create(name);
+  o.GetTransform().SetParent(&parent.GetTransform(), false);
+  W& widget = o.AddComponent<W>();
+  widget.SetRect(x, y, w, h);
+  return widget;
+}
+
+// Drives the bus round the plaza on fixed steps and turns its wheels.
+class GalleryBus : public Behaviour {
+ public:
+  std::vector<Handle<GameObject>> wheels;
+  float radiusMetres = 9.0f;
+  float speedMetresPerSecond = 5.0f;
+
+ protected:
+  void FixedUpdate() override {
+    angle_ += speedMetresPerSecond / radiusMetres * Time::FixedDeltaTime();
+    Transform& t = GetTransform();
+    t.SetPosition({std::cos(angle_) * radiusMetres, 0.1f, std::sin(angle_) * radiusMetres});
+    // Heading along the circle, counter-clockwise seen from above.
+    t.SetRotation(Quaternion::LookRotation({-std::sin(angle_), 0, std::cos(angle_)}));
+    spin_ += speedMetresPerSecond / 0.5f * Time::FixedDeltaTime() * Mathf::Rad2Deg;
+    for (const auto& w : wheels) {
+      if (w) w->GetTransform().SetLocalEulerAngles({spin_, 0, 0});
+    }
+  }
+
+ private:
+  float angle_ = 0.6f;
+  float spin_ = 0;
+};
+
+// Swings a figure's limbs in a walking rhythm on fixed steps.
+class GalleryWalker : public Behaviour {
+ public:
+  std::vector<Handle<GameObject>> limbs;  // left arm, right arm, left leg, right leg
+
+ protected:
+  void FixedUpdate() override {
+    phase_ += 2.0f * Mathf::Pi * 0.9f * Time::FixedDeltaTime();
+    const float swing = std::sin(phase_) * 28.0f;
+    const float signs[] = {1, -1, -1, 1};
+    for (size_t i = 0; i < limbs.size() && i < 4; ++i) {
+      if (limbs[i]) limbs[i]->GetTransform().SetLocalEulerAngles({swing * signs[i], 0, 0});
+    }
+  }
+
+ private:
+  float phase_ = 0;
+};
+
+// Circles the camera round the plaza once a frame, looking at its middle.
+class GalleryOrbit : public Behaviour {
+ protected:
+  void LateUpdate() override {
+    angle_ += 0.12f * Time::DeltaTime();
+    Transform& t = GetTransform();
+    t.SetPosition({std::cos(angle_) * 30.0f, 11.0f, std::sin(angle_) * 30.0f});
+    t.LookAt(Vector3(0, 1.5f, 0));
+  }
+
+ private:
+  float angle_ = -1.2f;
+};
+
+void Build(SceneBuild& build) {
+  (void)build;
+  RenderSettings::Reset();
+
+  GameObject& sun = GameObject::Create("Sun");
+  sun.GetTransform().SetEulerAngles({50, -35, 0});
+  sun.AddComponent<Light>();
+
+  GameObject& cam = GameObject::Create("GalleryCamera");
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = 55;
+  cam.AddComponent<GalleryOrbit>();
+  cam.GetTransform().SetPosition({std::cos(-1.2f) * 30.0f, 11.0f, std::sin(-1.2f) * 30.0f});
+  cam.GetTransform().LookAt(Vector3(0, 1.5f, 0));
+
+  const MaterialPtr grass = Paint("Grass", {0.36f, 0.55f, 0.3f, 1}, 0.05f);
+  const MaterialPtr paving = Paint("Paving", {0.62f, 0.62f, 0.6f, 1}, 0.1f);
+  const MaterialPtr asphalt = Paint("Asphalt", {0.2f, 0.21f, 0.23f, 1}, 0.15f);
+  const MaterialPtr marking = Paint("Marking", {0.95f, 0.95f, 0.9f, 1}, 0.2f);
+  const MaterialPtr white = Paint("Trim", Color::White(), 0.4f);
+  const MaterialPtr metal = Paint("Metal", {0.45f, 0.47f, 0.5f, 1}, 0.7f, 0.8f);
+  const MaterialPtr glass = Paint("Glass", {0.25f, 0.4f, 0.5f, 0.55f}, 0.9f);
+  const MaterialPtr lamp = Paint("Lamp", {1, 0.95f, 0.8f, 1}, 0.2f);
+  lamp->SetColor("_EmissionColor", {0.9f, 0.85f, 0.6f, 1});
+
+  Thing("Ground", MeshFactory::QuadGrid(220, 220, 11, 11), {grass}, {0, -0.02f, 0});
+  Thing("Plaza", MeshFactory::Cylinder(22, 0.1f, 40), {paving}, {0, 0.03f, 0});
+  Thing("Road", MeshFactory::Ring(6.5f, 11.5f, 48), {asphalt}, {0, 0.1f, 0});
+  for (int i = 0; i < 24; ++i) {
+    const float a = 2 * Mathf::Pi * static_cast<float>(i) / 24;
+    Thing("Marking", MeshFactory::Box({0.2f, 0.02f, 1.2f}), {marking}, {std::cos(a) * 9, 0.11f, std::sin(a) * 9},
+          -a * Mathf::Rad2Deg);
+  }
+  const MaterialPtr zone = Paint("Zone", {0.2f, 0.95f, 0.4f, 0.45f}, 0.0f);
+  zone->SetColor("_EmissionColor", {0.1f, 0.5f, 0.2f, 1});
+  Thing("ZoneRing", MeshFactory::Ring(2.2f, 2.8f, 40), {zone}, {0, 0.13f, 0});
+
+  // The bus.
+  const MaterialPtr busPaint = Paint("BusPaint", {0.98f, 0.74f, 0.12f, 1}, 0.8f, 0.1f);
+  const MaterialPtr neon = Paint("Neon", {0.2f, 0.9f, 1.0f, 1}, 0.0f);
+  neon->SetColor("_EmissionColor", {0.2f, 0.9f, 1.0f, 1});
+  const MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1}, 0.1f);
+  GameObject& bus = Thing("Bus", MeshFactory::BusBody(), {busPaint, glass, neon, white}, {9, 0, 0});
+  GalleryBus& drive = bus.AddComponent<GalleryBus>();
+  const auto wheel = MeshFactory::Wheel();
+  for (int w = 0; w < 4; ++w) {
+    GameObject& o = Thing("Wheel" + std::to_string(w), wheel, {tyre, metal}, MeshFactory::BusWheelPosition(w), 0,
+                          &bus.GetTransform());
+    drive.wheels.emplace_back(o);
+  }
+
+  // Street furniture round the plaza's edge.
+  const MaterialPtr bark = Paint("Bark", {0.4f, 0.27f, 0.16f, 1}, 0.05f);
+  const MaterialPtr leaves = Paint("Leaves", {0.22f, 0.5f, 0.22f, 1}, 0.1f);
+  const MaterialPtr fence = Paint("Fence", {0.3f, 0.32f, 0.36f, 1}, 0.3f, 0.5f);
+  const auto tree = MeshFactory::Tree(6);
+  const auto post = MeshFactory::LampPost(6);
+  for (int i = 0; i < 10; ++i) {
+    const float a = 2 * Mathf::Pi * (static_cast<float>(i) + 0.5f) / 10;
+    const Vector3 at{std::cos(a) * 17, 0.08f, std::sin(a) * 17};
+    if (i % 2 == 0) {
+      Thing("Tree", tree, {bark, leaves}, at);
+    } else {
+      Thing("LampPost", post, {metal, lamp}, at, -90 - a * Mathf::Rad2Deg);
+    }
+  }
+  Thing("Shelter", MeshFactory::BusShelter(), {metal, glass}, {0, 0.08f, -14.5f}, 0);
+  Thing("Bin", MeshFactory::Bin(), {white}, {3.2f, 0.08f, -14}, 0);
+  for (int i = 0; i < 4; ++i) Thing("Cone", MeshFactory::TrafficCone(), {white}, {-4.0f + static_cast<float>(i) * 1.2f, 0.08f, 14.5f});
+  Thing("Fence", MeshFactory::Fence(8), {fence}, {12, 0.08f, 12}, -45);
+
+  // A figure mid-stride on the plaza.
+  const MaterialPtr skin = Paint("Skin", {0.92f, 0.72f, 0.58f, 1}, 0.2f);
+  const MaterialPtr shirt = Paint("Shirt", {0.8f, 0.2f, 0.25f, 1}, 0.2f);
+  const MaterialPtr trousers = Paint("Trousers", {0.2f, 0.25f, 0.45f, 1}, 0.2f);
+  GameObject& figure = GameObject::Create("Walker");
+  figure.GetTransform().SetPosition({-3, 0.08f, -2});
+  figure.GetTransform().SetEulerAngles({0, 30, 0});
+  GalleryWalker& walk = figure.AddComponent<GalleryWalker>();
+  Transform* root = &figure.GetTransform();
+  Thing("Hips", MeshFactory::Torso(0.42f, 0.62f, 0.24f), {shirt}, {0, 0.95f, 0}, 0, root);
+  Thing("Head", MeshFactory::Head(0.13f), {skin}, {0, 1.62f, 0}, 0, root);
+  const auto arm = MeshFactory::Limb(0.62f, 0.06f);
+  const auto leg = MeshFactory::Limb(0.92f, 0.08f);
+  walk.limbs.emplace_back(Thing("LeftArm", arm, {skin}, {-0.27f, 1.52f, 0}, 0, root));
+  walk.limbs.emplace_back(Thing("RightArm", arm, {skin}, {0.27f, 1.52f, 0}, 0, root));
+  walk.limbs.emplace_back(Thing("LeftLeg", leg, {trousers}, {-0.11f, 0.95f, 0}, 0, root));
+  walk.limbs.emplace_back(Thing("RightLeg", leg, {trousers}, {0.11f, 0.95f, 0}, 0, root));
+
+  // A ring of buildings beyond the plaza.
+  const Color fronts[] = {{0.85f, 0.78f, 0.66f, 1}, {0.7f, 0.42f, 0.36f, 1}, {0.78f, 0.8f, 0.82f, 1},
+                          {0.55f, 0.62f, 0.7f, 1}, {0.9f, 0.86f, 0.75f, 1}};
+  const MaterialPtr windows = Paint("Windows", {0.2f, 0.3f, 0.42f, 1}, 0.95f, 0.3f);
+  const MaterialPtr roof = Paint("Roof", {0.3f, 0.3f, 0.32f, 1}, 0.1f);
+  for (int i = 0; i < 12; ++i) {
+    const float a = 2 * Mathf::Pi * static_cast<float>(i) / 12;
+    const int floors = 3 + (i * 5) % 7;
+    const float h = static_cast<float>(floors) * 3.2f;
+    const float w = 12.0f + static_cast<float>((i * 3) % 4) * 2;
+    Thing("Building", MeshFactory::Building(w, 12, h, floors), {Paint("Walls", fronts[i % 5], 0.1f), windows, roof},
+          {std::cos(a) * 44, 0, std::sin(a) * 44}, -90 - a * Mathf::Rad2Deg);
+  }
+
+  // A caption.
+  GameObject& canvasObject = GameObject::Create("GalleryCanvas");
+  Canvas& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.SetRect(0, 0, 1920, 1080);
+  GameObject& caption = GameObject::Create("Caption");
+  caption.GetTransform().SetParent(&canvasObject.GetTransform(), false);
+  Text& text = caption.AddComponent<Text>();
+  text.SetRect(0, 470, 1800, 80);
+  text.text = "Gallery: every generated mesh";
+  text.fontSize = 44;
+
+  // The image kinds of the UI model in one corner: a plain ring, a textured badge filling
+  // radially, a bar filling from the left, and a slider.
+  Panel& card = Ui<Panel>(canvasObject, "Card", -700, -380, 420, 260);
+  card.color = {0.05f, 0.07f, 0.1f, 0.7f};
+  Image& ring = Ui<Image>(canvasObject, "Ring", -820, -340, 110, 110);
+  ring.color = {0.2f, 0.95f, 0.4f, 1};
+  ring.fill = ImageFill::Radial;
+  ring.SetFillAmount(0.7f);
+  auto texture = std::make_shared<Texture2D>();
+  texture->width = texture->height = 64;
+  texture->rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      // A sunburst: warm at the centre, stripes round it, clear outside the disc.
+      const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 31.5f;
+      const float r = std::sqrt(dx * dx + dy * dy) / 32.0f;
+      const bool stripe = static_cast<int>((std::atan2(dy, dx) + Mathf::Pi) / (Mathf::Pi / 6)) % 2 == 0;
+      std::uint8_t* px = &texture->rgba[static_cast<size_t>(y * 64 + x) * 4];
+      px[0] = 255;
+      px[1] = static_cast<std::uint8_t>(stripe ? 200 : 120);
+      px[2] = static_cast<std::uint8_t>(40 + 100 * r);
+      px[3] = r <= 1.0f ? 255 : 0;
+    }
+  }
+  Image& badge = Ui<Image>(canvasObject, "Badge", -660, -340, 110, 110);
+  badge.sprite = std::make_shared<Sprite>(Sprite{"Sunburst", texture});
+  badge.fill = ImageFill::Radial;
+  badge.SetFillAmount(0.6f);
+  Image& bar = Ui<Image>(canvasObject, "Bar", -740, -440, 300, 30);
+  bar.color = {0.98f, 0.74f, 0.12f, 1};
+  bar.fill = ImageFill::Horizontal;
+  bar.SetFillAmount(0.4f);
+  Slider& slider = Ui<Slider>(canvasObject, "Slider", -740, -480, 300, 26);
+  slider.SetValue(0.65f);
+}
+
+}  // namespace
+
+namespace GalleryScene {
+
+void Register() { SceneManager::Register(kName, Build); }
+
+}  // namespace GalleryScene

@@ -1,0 +1,12 @@
+// "Gallery": a plaza showing every generated mesh under the sun, a bus driving a circle on
+// fixed steps (so interpolation shows), a walking figure and an orbiting camera. It checks the
+// world renderer by eye and in the screenshot test; the game never loads it.
+#pragma once
+
+namespace GalleryScene {
+
+inline constexpr const char* kName = "Gallery";
+// Adds the scene to the scene registry.
+void Register();
+
+}  // namespace GalleryScene

@@ -1,0 +1,279 @@
+#include "render/UiRenderer.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/Button.h"
+#include "platform/Debug.h"
+#include "platform/Image.h"
+#include "platform/Slider.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
+#include "platform/Widget.h"
+#include "render/GlHeaders.h"
+#include "render/logic/CanvasScaler.h"
+#include "render/logic/ImageFill.h"
+#include "render/logic/UiLayout.h"
+
+namespace {
+
+// The fonts Debian's fonts-dejavu-core installs; the first one found is used.
+const char* const kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+// Baked sizes, pixels. Text is drawn from the nearest larger one, scaled down.
+const float kFontSizes[] = {18, 36, 72, 144};
+
+ImU32 ToImColor(Color c, float alphaScale = 1.0f) {
+  auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
+}
+
+Color Shade(Color c, float amount) {
+  // amount > 0 lightens toward white, < 0 darkens toward black.
+  auto f = [amount](float v) { return amount >= 0 ? v + (1 - v) * amount : v * (1 + amount); };
+  return {f(c.r), f(c.g), f(c.b), c.a};
+}
+
+ImVec2 V(Vector2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+bool UiRenderer::Init(SDL_Window* window, void* glContext, std::string& error) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  started_ = true;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of ImGui's own is saved
+  io.LogFilename = nullptr;
+
+  std::string fontFile;
+  for (const char* f : kFontFiles) {
+    if (std::filesystem::exists(f)) {
+      fontFile = f;
+      break;
+    }
+  }
+  if (fontFile.empty()) {
+    Debug::LogError("render: no DejaVu font found (install fonts-dejavu-core); texts use the small built-in font");
+    fonts_.emplace_back(13.0f, io.Fonts->AddFontDefault());
+  } else {
+    for (float size : kFontSizes) {
+      ImFontConfig config;
+      // Large sizes need no oversampling; it would only grow the atlas.
+      config.OversampleH = size <= 36 ? 2 : 1;
+      config.OversampleV = 1;
+      config.PixelSnapH = size <= 36;
+      ImFont* font = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &config, io.Fonts->GetGlyphRangesDefault());
+      if (font) fonts_.emplace_back(size, font);
+    }
+    if (fonts_.empty()) {
+      Debug::LogError("render: cannot read the font " + fontFile + "; texts use the small built-in font");
+      fonts_.emplace_back(13.0f, io.Fonts->AddFontDefault());
+    }
+  }
+
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
+    error = "the UI cannot attach to the window";
+    return false;
+  }
+  sdlBackend_ = true;
+  if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    error = "the UI cannot start its OpenGL 3 drawing";
+    return false;
+  }
+  glBackend_ = true;
+  return true;
+}
+
+UiRenderer::~UiRenderer() {
+  for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+  if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
+  if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
+  if (started_) ImGui::DestroyContext();
+}
+
+void UiRenderer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+
+ImFont* UiRenderer::FontFor(float pixels) const {
+  for (const auto& [size, font] : fonts_) {
+    if (size >= pixels * 0.9f) return font;
+  }
+  return fonts_.back().second;
+}
+
+void* UiRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
+  if (!texture || texture->width <= 0 || texture->height <= 0 ||
+      texture->rgba.size() != static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4) {
+    return nullptr;
+  }
+  GpuTexture& g = textures_[texture.get()];
+  if (g.id && g.source.lock() == texture) return reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.id));
+  if (!g.id) glGenTextures(1, &g.id);
+  g.source = texture;
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->rgba.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.id));
+}
+
+void UiRenderer::PruneTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held) {
+  if (++frame_ % 120 == 0) PruneTextures();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  const float s = scaler.Scale();
+
+  for (const UiItem& item : layout.Items()) {
+    const ScreenRect& r = item.rect;
+    const ImVec2 a(r.x0, r.y0), b(r.x1, r.y1);
+    switch (item.kind) {
+      case UiItemKind::Panel: {
+        const auto& p = static_cast<const Panel&>(*item.widget);
+        if (p.color.a <= 0) break;
+        // Full-screen panels keep square corners; smaller ones are cards.
+        const bool full = r.Width() >= scaler.CanvasRect().Width() - 1 && r.Height() >= scaler.CanvasRect().Height() - 1;
+        dl->AddRectFilled(a, b, ToImColor(p.color), full ? 0.0f : 14.0f * s);
+        break;
+      }
+      case UiItemKind::Button: {
+        const auto& btn = static_cast<const Button&>(*item.widget);
+        Color c = btn.color;
+        if (!btn.IsInteractable()) {
+          const float grey = (c.r + c.g + c.b) / 3.0f;
+          c = {grey, grey, grey, c.a * 0.55f};
+        } else if (&btn == held) {
+          c = Shade(c, -0.18f);
+        } else if (&btn == hovered) {
+          c = Shade(c, 0.15f);
+        }
+        const float rounding = std::min(r.Height() * 0.22f, 18.0f * s);
+        const float drop = (&btn == held ? 2.0f : 6.0f) * s;
+        dl->AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), ToImColor(Shade(c, -0.45f), 0.8f), rounding);
+        dl->AddRectFilled(a, b, ToImColor(c), rounding);
+        break;
+      }
+      case UiItemKind::Image: {
+        const auto& img = static_cast<const Image&>(*item.widget);
+        if (img.color.a <= 0 || img.FillAmount() <= 0) break;
+        void* tex = img.sprite ? TextureFor(img.sprite->texture) : nullptr;
+        if (!tex && img.fill == ImageFill::Radial) {
+          // A radial fill with no sprite is a ring: a faint track and the filled arc over it.
+          const Vector2 c = r.Center();
+          const float thickness = std::min(r.Width(), r.Height()) * 0.16f;
+          const float radius = std::min(r.Width(), r.Height()) * 0.5f - thickness * 0.5f;
+          const int segments = std::max(24, static_cast<int>(radius * 0.5f));
+          dl->AddCircle(V(c), radius, ToImColor(img.color, 0.22f), segments, thickness);
+          const float start = -Mathf::Pi * 0.5f;
+          dl->PathArcTo(V(c), radius, start, start + 2.0f * Mathf::Pi * img.FillAmount(), segments);
+          dl->PathStroke(ToImColor(img.color), 0, thickness);
+          break;
+        }
+        ImageFillPolygon(img.fill, img.FillAmount(), fill_);
+        if (tex) {
+          const ImU32 col = ToImColor(img.color);
+          dl->PushTextureID(tex);
+          const int n = static_cast<int>(fill_.size());
+          dl->PrimReserve((n - 2) * 3, n);
+          const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+          for (const Vector2& p : fill_) {
+            dl->PrimWriteVtx(ImVec2(r.x0 + p.x * r.Width(), r.y0 + p.y * r.Height()), ImVec2(p.x, p.y), col);
+          }
+          for (int i = 1; i + 1 < n; ++i) {
+            dl->PrimWriteIdx(base);
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+          }
+          dl->PopTextureID();
+        } else if (img.fill == ImageFill::Simple || img.FillAmount() >= 1) {
+          // Square plain images are dots and discs; others are soft-cornered tiles.
+          const float side = std::min(r.Width(), r.Height());
+          const bool round = std::fabs(r.Width() - r.Height()) < 0.5f;
+          dl->AddRectFilled(a, b, ToImColor(img.color), round ? side * 0.5f : std::min(side * 0.2f, 10.0f * s));
+        } else {
+          for (Vector2& p : fill_) p = {r.x0 + p.x * r.Width(), r.y0 + p.y * r.Height()};
+          dl->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(fill_.data()), static_cast<int>(fill_.size()),
+                                  ToImColor(img.color));
+        }
+        break;
+      }
+      case UiItemKind::Slider: {
+        const auto& sl = static_cast<const Slider&>(*item.widget);
+        const float rounding = r.Height() * 0.5f;
+        dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, 90), rounding);
+        const float v = std::clamp(sl.NormalizedValue(), 0.0f, 1.0f);
+        if (v > 0) {
+          const float w = std::max(r.Width() * v, r.Height());  // never thinner than its round ends
+          dl->AddRectFilled(a, ImVec2(r.x0 + w, b.y), IM_COL32(255, 255, 255, 242), rounding);
+        }
+        dl->AddRect(a, b, IM_COL32(255, 255, 255, 150), rounding, 0, std::max(1.0f, 2.0f * s));
+        break;
+      }
+      case UiItemKind::Text: {
+        const auto& t = static_cast<const Text&>(*item.widget);
+        if (t.text.empty() || t.color.a <= 0) break;
+        const float px = std::max(t.fontSize * s, 1.0f);
+        ImFont* font = FontFor(px);
+        const float wrap = std::max(r.Width(), px);
+        // Lay out line by line so each line can be aligned on its own.
+        textLines_.clear();
+        const char* p = t.text.data();
+        const char* const end = p + t.text.size();
+        for (;;) {
+          const char* nl = std::find(p, end, '\n');
+          const char* q = p;
+          do {
+            const char* cut = font->CalcWordWrapPositionA(px / font->FontSize, q, nl, wrap);
+            if (cut == q) cut = std::min(nl, q + 1);  // a word wider than the box: take a letter
+            const char* lineEnd = cut;
+            while (lineEnd > q && lineEnd[-1] == ' ') --lineEnd;
+            textLines_.push_back({q, lineEnd, font->CalcTextSizeA(px, FLT_MAX, 0, q, lineEnd).x});
+            q = cut;
+            while (q < nl && *q == ' ') ++q;
+          } while (q < nl);
+          if (nl == end) break;
+          p = nl + 1;
+        }
+        const float lineHeight = px * 1.12f;
+        float y = r.Center().y - lineHeight * static_cast<float>(textLines_.size()) * 0.5f + (lineHeight - px) * 0.5f;
+        const ImU32 col = ToImColor(t.color);
+        for (const TextLine& line : textLines_) {
+          float x = r.x0;
+          if (t.align == TextAlign::Center) x = r.Center().x - line.width * 0.5f;
+          if (t.align == TextAlign::Right) x = r.x1 - line.width;
+          if (line.end > line.begin) dl->AddText(font, px, ImVec2(std::round(x), std::round(y)), col, line.begin, line.end);
+          y += lineHeight;
+        }
+        break;
+      }
+    }
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}

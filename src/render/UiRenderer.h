@@ -1,0 +1,56 @@
+// Draws the UI model with Dear ImGui's draw lists: panels, texts, buttons, images (sprite
+// textures, horizontal and radial fills) and sliders, from the frame's UiLayout. Text uses
+// DejaVu Sans Bold baked at a few sizes, so titles stay crisp from 18 to 180 reference pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+struct ImFont;
+struct SDL_Window;
+struct Texture2D;
+class Button;
+class CanvasScaler;
+class UiLayout;
+union SDL_Event;
+
+class UiRenderer {
+ public:
+  // Needs the window's GL context current. False with `error` when ImGui cannot start.
+  bool Init(SDL_Window* window, void* glContext, std::string& error);
+  ~UiRenderer();
+
+  // Lets ImGui see window events (its own idea of the mouse and the window size).
+  void ProcessEvent(const SDL_Event& event);
+  // Draws the layout over whatever the window holds. `hovered` and `held` are the buttons
+  // under the pointer and pressed down now; either may be null.
+  void Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held);
+
+ private:
+  struct GpuTexture {
+    std::weak_ptr<const Texture2D> source;
+    unsigned id = 0;
+  };
+  ImFont* FontFor(float pixels) const;
+  void* TextureFor(const std::shared_ptr<const Texture2D>& texture);
+  void PruneTextures();
+
+  bool started_ = false;
+  bool sdlBackend_ = false;
+  bool glBackend_ = false;
+  std::vector<std::pair<float, ImFont*>> fonts_;  // baked size in pixels, ascending
+  std::unordered_map<const Texture2D*, GpuTexture> textures_;
+  struct TextLine {
+    const char* begin;
+    const char* end;
+    float width;  // pixels
+  };
+  std::vector<Vector2> fill_;         // reused for fill polygons
+  std::vector<TextLine> textLines_;   // reused for text layout
+  std::uint64_t frame_ = 0;
+};

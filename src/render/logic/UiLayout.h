@@ -1,0 +1,58 @@
+// Lays the UI model out for one frame: every canvas of the active scene and of the set kept
+// across loads, lowest sort order first, each tree parent before children, as a flat list of
+// screen rectangles in drawing order. Hit tests read the same list, top down, so what the
+// player sees on top is what takes the click.
+#pragma once
+
+#include <vector>
+
+#include "platform/Handle.h"
+#include "render/logic/CanvasScaler.h"
+
+class Button;
+class Canvas;
+class Engine;
+class GameObject;
+class Widget;
+
+enum class UiItemKind { Panel, Text, Button, Image, Slider };
+
+struct UiItem {
+  UiItemKind kind;
+  Widget* widget;         // valid until the engine runs again
+  ScreenRect rect;        // window pixels
+  Button* button;         // this item's button, or the button it lies on; may be null
+  bool blocksPointer;     // takes clicks (and hides what is under it from them)
+};
+
+class UiLayout {
+ public:
+  // Replaces the list with this frame's layout. Keeps its memory from frame to frame.
+  void Build(Engine& engine, const CanvasScaler& scaler);
+  const std::vector<UiItem>& Items() const { return items_; }
+
+  // The topmost item under `screen` that takes the pointer, or nullptr. Texts never do: a
+  // label on a button leaves the click to the button.
+  const UiItem* HitTest(Vector2 screen) const;
+  // The button a click at `screen` lands on, or nullptr when it lands on something else.
+  Button* ButtonAt(Vector2 screen) const;
+
+ private:
+  void Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button);
+  std::vector<UiItem> items_;
+  std::vector<Canvas*> roots_;
+};
+
+// A click is a press and a release on the same button: the button that took the press is
+// pressed when the release lands on it too. Works across frames, safe when the button goes.
+class UiClickTracker {
+ public:
+  void PointerDown(Button* at) { pressed_ = at; }
+  // Presses the button when the release lands where the press did; returns whether it did.
+  bool PointerUp(Button* at);
+  // The button held down now, or nullptr.
+  Button* Held() const { return pressed_.Get(); }
+
+ private:
+  Handle<Button> pressed_;
+};
