@@ -3,6 +3,7 @@
 #include <csignal>
 #include <ostream>
 
+#include "app/GameRunner.h"
 #include "content/Scenes.h"
 #include "platform/Application.h"
 #include "platform/DataFolder.h"
@@ -10,6 +11,8 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/web/WebRequest.h"
 
 namespace {
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -22,6 +25,7 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   s->cl_ = cl;
   ContentOptions options;
   if (cl.scene) options.firstScene = *cl.scene;
+  if (cl.promoBase) options.promoBase = *cl.promoBase;
   s->firstScene_ = options.firstScene;
   RegisterScenes(options);
   if (cl.scene && (!SceneManager::IsRegistered(*cl.scene) || *cl.scene == "Splash")) {
@@ -51,6 +55,12 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   PreferenceStore::Use(s->prefs_.get());
   if (cl.seed) Random::InitState(*cl.seed);
   Application::Reset();
+  // Only a person's game in a window reaches beyond this machine and fills every advert
+  // request; headless, demo and screenshot runs (tests, machines) stay on 127.0.0.1 and see
+  // adverts only with --ads-ready.
+  const bool interactive = !cl.headless && !cl.screenshot && GameRunner::HasDisplay();
+  WebRequest::SetLoopbackOnly(!interactive);
+  AdNetworks::SetFill(cl.adsReady || interactive);
 
   gStopSignal = 0;
   std::signal(SIGINT, OnStopSignal);

@@ -1,5 +1,6 @@
 #include "content/SplashScene.h"
 
+#include "content/PromotionWidgets.h"
 #include "content/UiFactory.h"
 #include "frontend/Splash.h"
 #include "platform/SceneManager.h"
@@ -21,6 +22,7 @@ void Build(SceneBuild& build, const std::string& firstScene) {
   splash.LoadingSceneName = firstScene;
   splash.sliderBar = bar;
   splash.loadingText = percent;
+  PromotionWidgets::BuildAdsManager();
 }
 
 }  // namespace SplashScene

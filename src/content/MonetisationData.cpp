@@ -1,0 +1,104 @@
+#include "content/MonetisationData.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentData.h"
+#include "content/DataCheck.h"
+#include "platform/Debug.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool WebAddress(DataCheck& check, const Json& object, std::string_view field, std::string& out) {
+  if (!check.String(object, field, out)) return false;
+  if (out.rfind("http://", 0) != 0 && out.rfind("https://", 0) != 0) {
+    return check.Fail(field, "must be an http or https address, not '" + out + "'");
+  }
+  return true;
+}
+
+// An object under `field`; false (and the error set) when it is missing or not an object.
+const Json* Section(DataCheck& check, const Json& parent, std::string_view field) {
+  auto it = parent.find(field);
+  if (it == parent.end() || !it->is_object()) {
+    check.Fail(field, it == parent.end() ? "is missing (must be an object)" : "must be an object");
+    return nullptr;
+  }
+  return &*it;
+}
+
+bool ParseAdverts(DataCheck& check, const Json& node, MonetisationData::Adverts& out) {
+  check.SetPrefix("adverts.");
+  return check.String(node, "primaryGameId", out.primaryGameId) &&
+         check.String(node, "secondaryAppId", out.secondaryAppId) &&
+         check.String(node, "secondaryPlacementId", out.secondaryPlacementId) &&
+         check.Float(node, "houseAdvertSeconds", 0, 60, out.houseAdvertSeconds) &&
+         check.StringList(node, "houseAdvertHeadlines", out.houseAdvertHeadlines, 1);
+}
+
+bool ParsePromotions(DataCheck& check, const Json& node, MonetisationData::Promotions& out) {
+  check.SetPrefix("promotions.");
+  if (!WebAddress(check, node, "crossPromoUrl", out.crossPromoUrl) ||
+      !WebAddress(check, node, "nativeAdsUrl", out.nativeAdsUrl) ||
+      !WebAddress(check, node, "moreAppsUrl", out.moreAppsUrl) ||
+      !WebAddress(check, node, "storeDetailsUrl", out.storeDetailsUrl) || !check.Bool(node, "logOn", out.logOn)) {
+    return false;
+  }
+  auto apps = node.find("builtInApps");
+  if (apps == node.end() || !apps->is_array()) return check.Fail("builtInApps", "must be a list of apps");
+  for (std::size_t i = 0; i < apps->size(); ++i) {
+    const Json& app = (*apps)[i];
+    const std::string name = "builtInApps[" + std::to_string(i) + "]";
+    if (!app.is_object()) return check.Fail(name, "must be an object");
+    check.SetPrefix("promotions." + name + ".");
+    MonetisationData::BuiltInApp parsed;
+    std::vector<float> rgb;
+    if (!check.String(app, "name", parsed.name) || !check.String(app, "id", parsed.id) ||
+        !check.FloatList(app, "color", 0, 1, rgb, 3)) {
+      return false;
+    }
+    parsed.color = {rgb[0], rgb[1], rgb[2], 1.0f};
+    out.builtInApps.push_back(std::move(parsed));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<MonetisationData> MonetisationData::Parse(std::string_view text, std::string& error) {
+  DataCheck check(kFileName);
+  Json root;
+  MonetisationData data;
+  bool ok = check.Parse(text, root);
+  const Json* adverts = ok ? Section(check, root, "adverts") : nullptr;
+  ok = adverts && ParseAdverts(check, *adverts, data.adverts);
+  check.SetPrefix("");
+  const Json* promotions = ok ? Section(check, root, "promotions") : nullptr;
+  ok = promotions && ParsePromotions(check, *promotions, data.promotions);
+  if (!ok) {
+    error = check.Error();
+    return std::nullopt;
+  }
+  error.clear();
+  return data;
+}
+
+const MonetisationData* MonetisationData::Get() {
+  static const std::optional<MonetisationData> data = []() -> std::optional<MonetisationData> {
+    std::optional<std::string> text = ContentData::Read(kFileName);
+    if (!text) return std::nullopt;
+    std::string error;
+    std::optional<MonetisationData> parsed = Parse(*text, error);
+    if (!parsed) Debug::LogError(error);
+    return parsed;
+  }();
+  return data ? &*data : nullptr;
+}
+
+void MonetisationData::UsePromoBase(const std::string& base) {
+  const std::string root = !base.empty() && base.back() == '/' ? base : base + "/";
+  promotions.crossPromoUrl = root + "cross-promo.json";
+  promotions.nativeAdsUrl = root + "native-ads.json";
+  promotions.moreAppsUrl = root + "more-apps.json";
+}

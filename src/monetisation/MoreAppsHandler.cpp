@@ -1,0 +1,67 @@
+#include "monetisation/MoreAppsHandler.h"
+
+#include "monetisation/ItemLoader.h"
+#include "monetisation/MoreAppsScrollController.h"
+#include "platform/Application.h"
+#include "platform/GameObject.h"
+
+void MoreAppsHandler::Start() {
+  if (Button* button = _moreAppsBtn.Get()) button->GetGameObject().SetActive(false);
+  loadStaticItems();
+  StartFromCacheOrDownload();
+}
+
+void MoreAppsHandler::ShowPageButtonIfListed() {
+  auto* list = GetComponent<MoreAppsScrollController>();
+  if (!list || list->ItemCount() < 1) return;
+  if (Button* button = _moreAppsBtn.Get()) button->GetGameObject().SetActive(true);
+}
+
+void MoreAppsHandler::loadStaticItems() {
+  auto* loader = GetComponent<ItemLoader>();
+  if (!loader) return;
+  auto* list = GetComponent<MoreAppsScrollController>();
+  if (!list) {
+    Error("the page has an ItemLoader but no MoreAppsScrollController");
+    return;
+  }
+  for (const ItemElement& app : loader->AndroidApps) {
+    if (app.AppId == Application::Identifier()) continue;
+    list->AddItem({app.AppIcon, app.AppName, getBtnAction(app.AppId)});
+  }
+  ShowPageButtonIfListed();
+  Object::Destroy(*loader, kItemLoaderLifeSeconds);
+}
+
+TimedRoutine MoreAppsHandler::updateUI(bool forceReplace, [[maybe_unused]] RoutineRun::Ticket done) {
+  if (!_currentDesc) {
+    Error("desciptor is NULL");
+    co_return;
+  }
+  Handle<MoreAppsScrollController> list = GetComponent<MoreAppsScrollController>();
+  bool cleared = false;
+  for (int i = 0; i < _currentDesc->AppsCount; ++i) {
+    if (!IconExists(i) || forceReplace) {
+      auto icon = std::make_shared<TimedRoutineWithData<bool>>();
+      StartCoroutine(downloadImage(i, icon));
+      co_await WaitFor{icon};
+      if (!icon->result().value_or(false)) {
+        Error("Failded to load image");
+        continue;
+      }
+    }
+    if (!list) {
+      Error("the page has no MoreAppsScrollController");
+      co_return;
+    }
+    if (!cleared) {
+      list->ClearList();
+      cleared = true;
+    }
+    const PromoAppItem& item = _currentDesc->Items[static_cast<std::size_t>(i)];
+    const std::string appId = item.Id.value_or("");
+    if (appId != Application::Identifier()) list->AddItem({GetSprite(i), item.AppTitle.value_or(""), getBtnAction(appId)});
+  }
+  ShowPageButtonIfListed();
+  if (!forceReplace && !_updatesChecked) checkForUpdates();
+}

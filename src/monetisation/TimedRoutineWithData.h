@@ -1,0 +1,51 @@
+// A routine another routine can wait for, and the last value it gave: the promotion scripts
+// start a step (an icon download, a descriptor update, a window step) and wait until it ends.
+//
+//   auto data = std::make_shared<TimedRoutineWithData<bool>>();
+//   StartCoroutine(downloadImage(i, data));   // the routine takes a Ticket made from `data`
+//   co_await WaitFor{data};
+//   if (!data->result().value_or(false)) ...
+//
+// The routine holds its Ticket as a parameter, so the wait ends however the routine ends:
+// returned, or stopped with its owner (its frame goes, and the ticket with it).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/AsyncOperation.h"
+
+class RoutineRun : public AsyncOperation {
+ public:
+  class Ticket {
+   public:
+    Ticket(std::shared_ptr<RoutineRun> run) : run_(std::move(run)) {}  // NOLINT: made from the run
+    Ticket(Ticket&& other) noexcept = default;
+    Ticket& operator=(Ticket&&) = delete;
+    Ticket(const Ticket&) = delete;
+    ~Ticket() {
+      if (run_) run_->MarkDone();
+    }
+
+   protected:
+    std::shared_ptr<RoutineRun> run_;
+  };
+};
+
+template <class T>
+class TimedRoutineWithData : public RoutineRun {
+ public:
+  class Ticket : public RoutineRun::Ticket {
+   public:
+    Ticket(std::shared_ptr<TimedRoutineWithData> run) : RoutineRun::Ticket(std::move(run)) {}  // NOLINT
+    // What the routine gives back; the last value given counts.
+    void Give(T value) { static_cast<TimedRoutineWithData&>(*run_).result_ = std::move(value); }
+  };
+
+  // The last value the routine gave; empty if it gave none.
+  const std::optional<T>& result() const { return result_; }
+
+ private:
+  std::optional<T> result_;
+};

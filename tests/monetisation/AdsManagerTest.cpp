@@ -1,0 +1,299 @@
+#include "monetisation/AdsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "TestSupport.h"
+#include "monetisation/PrimaryVideoAds.h"
+#include "monetisation/SecondaryVideoAds.h"
+#include "platform/Debug.h"
+#include "platform/SceneManager.h"
+#include "platform/Template.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/InterstitialNetwork.h"
+#include "platform/ads/PrimaryVideoNetwork.h"
+#include "platform/ads/SecondaryVideoNetwork.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+const std::string kPrimaryInit = "primary.Initialize(game-7, testMode=false)";
+
+class AdMediation : public EngineTest {
+ protected:
+  AdMediation() {
+    AdNetworks::Reset();
+    Debug::SetEchoToStderr(false);
+  }
+  ~AdMediation() override {
+    AdNetworks::Reset();
+    Debug::SetEchoToStderr(true);
+  }
+
+  // Built through a template so the ids are set before the manager wakes.
+  AdsManager& MakeManager(const std::string& name = "AdsManager") {
+    Template t("ads", [name]() -> GameObject& {
+      GameObject& g = GameObject::Create(name);
+      AdsManager& m = g.AddComponent<AdsManager>();
+      m.PrimaryAdsID = "game-7";
+      m.SecondaryAppId = "app-3";
+      m.PlacementId = "pl-1";
+      return g;
+    });
+    return *Object::Instantiate(t, {}, Quaternion::Identity()).GetComponent<AdsManager>();
+  }
+  // Puts adverts in the networks at once.
+  void Ready(bool primaryVideo, bool primaryRewarded, bool secondary, bool interstitial, bool interstitialRewarded) {
+    PrimaryVideoNetwork::SetReady("video", primaryVideo);
+    PrimaryVideoNetwork::SetReady("rewardedVideo", primaryRewarded);
+    SecondaryVideoNetwork::SetAvailable("pl-1", secondary);
+    InterstitialNetwork::SetInterstitialCached(AdLocation::HomeScreen(), interstitial);
+    InterstitialNetwork::SetRewardedVideoCached(AdLocation::HomeScreen(), interstitialRewarded);
+  }
+  // Completes one interstitial-network rewarded video paying `reward`.
+  void CompleteInterstitialRewardedVideo(int reward) {
+    InterstitialNetwork::SetRewardAmount(reward);
+    InterstitialNetwork::SetRewardedVideoCached(AdLocation::HomeScreen(), true);
+    InterstitialNetwork::ShowRewardedVideo(AdLocation::HomeScreen());
+    Frames(2 * AdNetworks::kCallbackFrames);
+  }
+  static int Earning() { return PreferenceStore::GetInt("Earning", -1); }
+};
+
+}  // namespace
+
+TEST_F(AdMediation, EnablingStartsTheThreeNetworksInOrderAndKeepsTheManagerAcrossLoads) {
+  LogCapture log;
+  AdsManager& manager = MakeManager();
+  EXPECT_EQ(AdsManager::instance.Get(), &manager);
+  EXPECT_EQ(AdNetworks::Calls(), (Calls{kPrimaryInit, "secondary.Initialize(app-3)", "secondary.Load(pl-1)",
+                                        "interstitial.Subscribe(didCompleteRewardedVideo)",
+                                        "interstitial.CacheInterstitial(Home Screen)",
+                                        "interstitial.CacheRewardedVideo(Home Screen)"}));
+  ASSERT_EQ(log.Records().size(), 3u);
+  EXPECT_EQ(log.Records()[0].text, "Primary video network initialized");
+  EXPECT_EQ(log.Records()[1].text, "Secondary video network initialized");
+  EXPECT_EQ(log.Records()[2].text, "Interstitial network initialized");
+  EXPECT_EQ(log.CountErrors(), 3) << "the advert scripts write their status at error level";
+
+  SceneManager::Register("AdsNextScene", [](SceneBuild&) {});
+  ASSERT_TRUE(SceneManager::LoadScene("AdsNextScene"));
+  Frames(1);
+  EXPECT_EQ(AdsManager::instance.Get(), &manager) << "kept across the load";
+}
+
+TEST_F(AdMediation, AVideoRequestShowsAtMostOneAdvertInNetworkOrderAndPreparesTheOthers) {
+  struct Case {
+    bool primary, secondary, interstitial;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {true, false, false,
+       {"primary.IsReady(video)", "primary.Show(video)", "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
+        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
+      {true, true, true,
+       {"primary.IsReady(video)", "primary.Show(video)", "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
+        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
+      {false, true, true,
+       {"primary.IsReady(video)", kPrimaryInit, "secondary.IsAvailable(pl-1)", "secondary.Play(pl-1)",
+        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
+      {false, false, true,
+       {"primary.IsReady(video)", kPrimaryInit, "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
+        "interstitial.HasInterstitial(Home Screen)", "interstitial.ShowInterstitial(Home Screen)"}},
+      {false, false, false,
+       {"primary.IsReady(video)", kPrimaryInit, "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
+        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
+  };
+  AdsManager& manager = MakeManager();
+  for (const Case& c : cases) {
+    Ready(c.primary, false, c.secondary, c.interstitial, false);
+    AdNetworks::ClearCalls();
+    manager.ShowVideoAds();
+    const std::string row = std::to_string(c.primary) + std::to_string(c.secondary) + std::to_string(c.interstitial);
+    EXPECT_EQ(AdNetworks::Calls(), c.calls) << row;
+    EXPECT_EQ(AdNetworks::IsShowing(), c.primary || c.secondary || c.interstitial) << row;
+    Frames(2 * AdNetworks::kCallbackFrames);  // the advert closes before the next row
+  }
+}
+
+TEST_F(AdMediation, ARewardedRequestShowsThePrimaryVideoElseTheInterstitialNetworksAndNeverBoth) {
+  struct Case {
+    bool primary, interstitial;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {true, true,
+       {"primary.IsReady(rewardedVideo)", "primary.Show(rewardedVideo, callback)",
+        "interstitial.HasRewardedVideo(Home Screen)", "interstitial.CacheRewardedVideo(Home Screen)"}},
+      {true, false,
+       {"primary.IsReady(rewardedVideo)", "primary.Show(rewardedVideo, callback)",
+        "interstitial.HasRewardedVideo(Home Screen)", "interstitial.CacheRewardedVideo(Home Screen)"}},
+      {false, true,
+       {"primary.IsReady(rewardedVideo)", kPrimaryInit, "interstitial.HasRewardedVideo(Home Screen)",
+        "interstitial.ShowRewardedVideo(Home Screen)"}},
+      {false, false,
+       {"primary.IsReady(rewardedVideo)", kPrimaryInit, "interstitial.HasRewardedVideo(Home Screen)",
+        "interstitial.CacheRewardedVideo(Home Screen)"}},
+  };
+  AdsManager& manager = MakeManager();
+  for (const Case& c : cases) {
+    Ready(false, c.primary, true, true, c.interstitial);
+    AdNetworks::ClearCalls();
+    manager.ShowRewardedVideoAds();
+    EXPECT_EQ(AdNetworks::Calls(), c.calls) << c.primary << c.interstitial;
+    Frames(2 * AdNetworks::kCallbackFrames);
+  }
+}
+
+TEST_F(AdMediation, APrimaryRewardedVideoPaysOneHundredOnlyWhenFinished) {
+  struct Case {
+    ShowResult result;
+    std::optional<int> earningBefore;
+    LogLevel level;
+    const char* line;
+    int earningAfter;  // -1: absent
+  };
+  const Case cases[] = {
+      {ShowResult::Finished, std::nullopt, LogLevel::Info, "The ad was successfully shown.", 100},
+      {ShowResult::Finished, 250, LogLevel::Info, "The ad was successfully shown.", 350},
+      {ShowResult::Skipped, 250, LogLevel::Info, "The ad was skipped before reaching the end.", 250},
+      {ShowResult::Failed, std::nullopt, LogLevel::Error, "The ad failed to be shown.", -1},
+  };
+  for (const Case& c : cases) {
+    auto prefs = PreferenceDatabase::OpenInMemory();
+    PreferenceStore::Use(prefs.get());
+    if (c.earningBefore) PreferenceStore::SetInt("Earning", *c.earningBefore);
+    AdsManager& manager = MakeManager("Ads" + std::string(c.line));
+    AdNetworks::SetHeadlessResult(c.result);
+    Ready(false, true, false, false, false);
+    LogCapture log;
+    manager.ShowRewardedVideoAds();
+    Frames(2 * AdNetworks::kCallbackFrames);
+    ASSERT_EQ(log.Records().size(), 1u) << c.line;
+    EXPECT_EQ(log.Records()[0].text, c.line);
+    EXPECT_EQ(log.Records()[0].level, c.level) << c.line;
+    EXPECT_EQ(Earning(), c.earningAfter) << c.line;
+    EXPECT_EQ(PreferenceStore::GetInt("Coins", -1), -1) << "the manager pays the currency, not Coins";
+    Object::Destroy(manager.GetGameObject());
+    Frames(1);
+    PreferenceStore::Use(nullptr);
+  }
+}
+
+TEST_F(AdMediation, ACompletedInterstitialRewardedVideoPaysItsRewardOnceHoweverOftenTheManagerWasEnabled) {
+  AdsManager& manager = MakeManager();
+  for (int i = 0; i < 3; ++i) {
+    manager.SetEnabled(false);
+    manager.SetEnabled(true);
+  }
+  CompleteInterstitialRewardedVideo(30);
+  EXPECT_EQ(Earning(), 30);
+  CompleteInterstitialRewardedVideo(12);
+  EXPECT_EQ(Earning(), 42);
+}
+
+TEST_F(AdMediation, ARewardThatIsNotPositivePaysNothingAndABalanceNeverWraps) {
+  MakeManager();
+  PreferenceStore::SetInt("Earning", 500);
+  for (int reward : {0, -40}) {
+    LogCapture log;
+    CompleteInterstitialRewardedVideo(reward);
+    EXPECT_EQ(Earning(), 500) << reward;
+    EXPECT_TRUE(log.ContainsError("is not positive")) << reward;
+  }
+  PreferenceStore::SetInt("Earning", std::numeric_limits<int>::max() - 10);
+  CompleteInterstitialRewardedVideo(25);
+  EXPECT_EQ(Earning(), std::numeric_limits<int>::max());
+}
+
+TEST_F(AdMediation, ASecondManagerRemovesItselfAndTheFirstKeepsInitialisingAndPaying) {
+  AdsManager& first = MakeManager();
+  AdNetworks::ClearCalls();
+  Handle<AdsManager> second = MakeManager("SecondAdsManager");
+  Frames(1);
+  EXPECT_FALSE(second) << "the second one is gone";
+  EXPECT_EQ(AdsManager::instance.Get(), &first);
+  EXPECT_TRUE(AdNetworks::Calls().empty()) << "the second one started no network";
+  CompleteInterstitialRewardedVideo(20);
+  EXPECT_EQ(Earning(), 20);
+}
+
+TEST_F(AdMediation, AManagerThatGoesStopsListeningForRewards) {
+  AdsManager& manager = MakeManager();
+  Object::Destroy(manager.GetGameObject());
+  Frames(1);
+  EXPECT_EQ(AdNetworks::Calls().back(), "interstitial.Unsubscribe(didCompleteRewardedVideo)");
+  CompleteInterstitialRewardedVideo(20);
+  EXPECT_EQ(Earning(), -1);
+}
+
+TEST_F(AdMediation, ACrossPromotionRequestShowsACachedInterstitialElseCachesOne) {
+  AdsManager& manager = MakeManager();
+  for (bool cached : {true, false}) {
+    InterstitialNetwork::SetInterstitialCached(AdLocation::HomeScreen(), cached);
+    AdNetworks::ClearCalls();
+    manager.ShowCrossPromotion();
+    EXPECT_EQ(AdNetworks::Calls(), (Calls{"interstitial.HasInterstitial(Home Screen)",
+                                          cached ? "interstitial.ShowInterstitial(Home Screen)"
+                                                 : "interstitial.CacheInterstitial(Home Screen)"}));
+    Frames(2 * AdNetworks::kCallbackFrames);
+  }
+}
+
+TEST_F(AdMediation, TheSingleNetworkScriptsShowOrPrepareAndPrimaryRewardsGoToCoins) {
+  Template t("single", []() -> GameObject& {
+    GameObject& g = GameObject::Create("single");
+    g.AddComponent<PrimaryVideoAds>().PrimaryAdsID = "game-7";
+    SecondaryVideoAds& s = g.AddComponent<SecondaryVideoAds>();
+    s.SecondaryAppId = "app-3";
+    s.PlacementId = "pl-1";
+    return g;
+  });
+  GameObject& g = Object::Instantiate(t, {}, Quaternion::Identity());
+  Frames(1);
+  EXPECT_EQ(AdNetworks::Calls(), (Calls{"secondary.Initialize(app-3)", "secondary.Load(pl-1)", kPrimaryInit}))
+      << "the secondary script starts when enabled, the primary one when it starts";
+  auto& primary = *g.GetComponent<PrimaryVideoAds>();
+  auto& secondary = *g.GetComponent<SecondaryVideoAds>();
+  EXPECT_EQ(PrimaryVideoAds::instance.Get(), &primary);
+
+  struct Case {
+    bool ready;
+    std::function<void()> press;
+    Calls calls;
+    const char* line;
+  };
+  const Case cases[] = {
+      {true, [&] { primary.ShowPrimaryVideoAd(); }, {"primary.IsReady(video)", "primary.Show(video)"},
+       "Primary video network: video ad"},
+      {false, [&] { primary.ShowPrimaryVideoAd(); }, {"primary.IsReady(video)", kPrimaryInit},
+       "Primary video network: video ad"},
+      {false, [&] { primary.ShowRewardedAd(); }, {"primary.IsReady(rewardedVideo)", kPrimaryInit},
+       "Primary video network: rewarded ad"},
+      {true, [&] { secondary.ShowSecondaryVideoAd(); }, {"secondary.IsAvailable(pl-1)", "secondary.Play(pl-1)"},
+       "Secondary video network: video ad"},
+      {false, [&] { secondary.ShowSecondaryVideoAd(); }, {"secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)"},
+       "Secondary video network: video ad"},
+  };
+  for (const Case& c : cases) {
+    Ready(c.ready, c.ready, c.ready, false, false);
+    AdNetworks::ClearCalls();
+    LogCapture log;
+    c.press();
+    EXPECT_EQ(AdNetworks::Calls(), c.calls) << c.line;
+    EXPECT_TRUE(log.ContainsError(c.line));
+    Frames(2 * AdNetworks::kCallbackFrames);
+  }
+
+  Ready(false, true, false, false, false);
+  primary.ShowRewardedAd();
+  Frames(2 * AdNetworks::kCallbackFrames);
+  EXPECT_EQ(PreferenceStore::GetInt("Coins", -1), 100);
+  EXPECT_EQ(Earning(), -1);
+
+  AdNetworks::ClearCalls();
+  g.SetActive(false);
+  g.SetActive(true);
+  EXPECT_EQ(AdNetworks::Calls(), (Calls{"secondary.Initialize(app-3)", "secondary.Load(pl-1)"}));
+}
