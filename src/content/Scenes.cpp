@@ -1,15 +1,20 @@
 #include "content/Scenes.h"
 
+#include "content/LevelSelectionScene.h"
+#include "content/MainMenuScene.h"
 #include "content/PlaceholderScene.h"
+#include "content/PromotionWidgets.h"
 #include "content/SplashScene.h"
 #include "platform/SceneManager.h"
 
 void RegisterScenes(const ContentOptions& options) {
+  PromotionWidgets::SetPromoBase(options.promoBase);
   SceneManager::Register(SceneNames::Splash, [first = options.firstScene](SceneBuild& build) {
     SplashScene::Build(build, first);
   });
-  for (const char* name : {SceneNames::MainMenu, SceneNames::Garage, SceneNames::LevelSelection,
-                           SceneNames::Gameplay}) {
+  SceneManager::Register(SceneNames::MainMenu, MainMenuScene::Build);
+  SceneManager::Register(SceneNames::LevelSelection, LevelSelectionScene::Build);
+  for (const char* name : {SceneNames::Garage, SceneNames::Gameplay}) {
     SceneManager::Register(name, [n = std::string(name)](SceneBuild& build) {
       PlaceholderScene::Build(build, n);
     });

@@ -5,6 +5,7 @@
 
 struct ContentOptions {
   std::string firstScene = "MainMenu";  // what the splash loads
+  std::string promoBase;  // --promo-base: where the promotions fetch their descriptors; empty: the data file's
 };
 
 // Scene names of the build.

@@ -1,0 +1,196 @@
+#include "missionmap/MissionsManager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "core/PrefKeys.h"
+#include "frontend/LoadingManager.h"
+#include "missionmap/NewMissionPulse.h"
+#include "platform/AudioListener.h"
+#include "platform/Button.h"
+#include "platform/Debug.h"
+#include "platform/Image.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Time.h"
+
+namespace {
+
+// A saved index outside the missions: one error line, then the fallback.
+int CheckedMission(std::string_view key, int fallbackLow, int fallbackHigh) {
+  const int saved = PreferenceStore::GetInt(key, 0);
+  if (saved >= 0 && saved <= PrefKeys::LastMission) return saved;
+  const int fallback = saved < 0 ? fallbackLow : fallbackHigh;
+  Debug::LogError("MissionsManager: saved " + std::string(key) + " " + std::to_string(saved) +
+                  " is outside 0.." + std::to_string(PrefKeys::LastMission) + "; using mission " +
+                  std::to_string(fallback));
+  return fallback;
+}
+
+template <class T>
+T* At(const std::vector<Handle<T>>& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<size_t>(index)].Get();
+}
+
+void SetShown(GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+void LoadThroughLoader(const char* scene) {
+  if (LoadingManager* loader = LoadingManager::instance.Get()) {
+    loader->LoadScene(scene);
+  } else {
+    Debug::LogError(std::string("MissionsManager: no scene loader here to load '") + scene + "'");
+  }
+}
+
+}  // namespace
+
+int MissionsManager::CheckedUnlockedMission() {
+  // Progress past the map still means every mission is open, so too high reads as the last.
+  return CheckedMission(PrefKeys::UnlockedMission, 0, PrefKeys::LastMission);
+}
+
+int MissionsManager::CheckedSelectedLevel() {
+  return CheckedMission(PrefKeys::SelectedLevel, 0, 0);
+}
+
+int MissionsManager::MissionIndex(int page, int slot) const {
+  int index = 0;
+  for (int i = 0; i < page && i < PageCount(); ++i) {
+    index += static_cast<int>(missionparent[static_cast<size_t>(i)].Missions.size());
+  }
+  return index + slot;
+}
+
+void MissionsManager::Start() {
+  instance = this;
+  assert(group >= 1 && "the mission map's page size is checked when its content loads");
+  group = std::max(group, 1);
+
+  temp = 0;
+  Time::SetTimeScale(1.0f);
+  AudioListener::SetPause(false);
+  CheckSound();
+  unlocked_ = CheckedUnlockedMission();  // read once, so a bad value gives one error line
+  counter = unlocked_ / group;
+  Debug::LogError("Counter" + std::to_string(counter));
+  CheckMissions();
+  CheckHover();
+}
+
+void MissionsManager::Click() {
+  // A one-shot, so quick presses overlap and a press while muted is dropped, not saved up.
+  if (AudioSource* s = ClickSound.Get(); s && s->clip) s->PlayOneShot(s->clip);
+}
+
+void MissionsManager::CheckSound() {
+  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
+}
+
+void MissionsManager::CheckMissions() {
+  // Pass 1: every mission locked and hidden, every page hidden.
+  for (MissionParent& page : missionparent) {
+    for (size_t j = 0; j < page.Missions.size(); ++j) {
+      GameObject* mission = page.Missions[j].Get();
+      if (!mission) continue;
+      if (Image* face = mission->GetComponentInChildren<Image>(true)) face->sprite = LockedImage;
+      if (Button* button = mission->GetComponent<Button>()) button->SetInteractable(false);
+      if (Text* label = At(page.LevelText, static_cast<int>(j))) label->color = BlurTextColor;
+      mission->SetActive(false);
+      if (NewMissionPulse* pulse = mission->GetComponent<NewMissionPulse>()) pulse->SetEnabled(false);
+    }
+    SetShown(page.MissionsParent.Get(), false);
+  }
+
+  // Pass 2: faces from the progress; `temp` walks the mission indices.
+  const int unlocked = unlocked_;
+  for (MissionParent& page : missionparent) {
+    for (size_t j = 0; j < page.Missions.size(); ++j, ++temp) {
+      GameObject* mission = page.Missions[j].Get();
+      if (!mission || temp > unlocked) continue;
+      Image* face = mission->GetComponentInChildren<Image>(true);
+      Button* button = mission->GetComponent<Button>();
+      Text* label = At(page.LevelText, static_cast<int>(j));
+      if (face) face->sprite = temp < unlocked ? unlockedImage : NewMissionImage;
+      if (button) button->SetInteractable(true);
+      if (label) label->color = NonBlurTextColor;
+      if (temp == unlocked) {
+        if (NewMissionPulse* pulse = mission->GetComponent<NewMissionPulse>()) pulse->SetEnabled(true);
+        // The fixed bound 2 is the first page's last mission for pages of three.
+        if (unlocked <= 2) SetShown(PrevLevelsButton.Get(), false);
+      }
+    }
+  }
+
+  // Pass 3: the page of the next mission, with `group` of its missions.
+  ShowPage(unlocked / group, false);
+}
+
+void MissionsManager::ShowPage(int page, bool allMissions) {
+  if (page < 0 || page >= PageCount()) return;
+  MissionParent& p = missionparent[static_cast<size_t>(page)];
+  SetShown(p.MissionsParent.Get(), true);
+  const int count = allMissions ? static_cast<int>(p.Missions.size())
+                                : std::min(group, static_cast<int>(p.Missions.size()));
+  for (int j = 0; j < count; ++j) SetShown(p.Missions[static_cast<size_t>(j)].Get(), true);
+}
+
+void MissionsManager::SetPageShown(int page, bool shown) {
+  if (page < 0 || page >= PageCount()) return;
+  SetShown(missionparent[static_cast<size_t>(page)].MissionsParent.Get(), shown);
+}
+
+void MissionsManager::CheckHover() {
+  for (const Handle<GameObject>& marker : Hover) SetShown(marker.Get(), false);
+  SetShown(At(Hover, CheckedSelectedLevel()), true);
+}
+
+void MissionsManager::ShowHover() { CheckHover(); }
+
+void MissionsManager::SelectLevel(int index) {
+  Click();
+  PreferenceStore::SetInt(PrefKeys::SelectedLevel, index);
+  ShowHover();
+}
+
+void MissionsManager::PreviousLevels() {
+  Click();
+  if (counter != 0) {
+    SetPageShown(counter, false);
+    --counter;
+    Debug::LogError("Counter = " + std::to_string(counter));
+    ShowPage(counter, true);
+    if (counter == 0) SetShown(PrevLevelsButton.Get(), false);
+  } else {
+    // No page before this one: the page on show stays.
+    SetShown(PrevLevelsButton.Get(), false);
+  }
+  if (counter < PageCount() - 1) SetShown(NextLevelsButton.Get(), true);
+}
+
+void MissionsManager::NextLevels() {
+  Click();
+  if (counter < PageCount() - 1) {
+    SetPageShown(counter, false);
+    ++counter;
+    Debug::LogError("Counter = " + std::to_string(counter));
+    ShowPage(counter, true);
+  }
+  // On the last page nothing moves, and the page on show stays.
+  if (counter >= PageCount() - 1) SetShown(NextLevelsButton.Get(), false);
+  if (counter >= 1) SetShown(PrevLevelsButton.Get(), true);
+}
+
+void MissionsManager::GoToGameplay() {
+  Click();
+  LoadThroughLoader("Gameplay");
+}
+
+void MissionsManager::BackToGarage() {
+  Click();
+  LoadThroughLoader("Garage");
+}
+
+void MissionsManager::WatchVideo() {}

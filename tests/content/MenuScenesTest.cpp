@@ -1,0 +1,142 @@
+// The "MainMenu" and "LevelSelection" scenes as the game builds them from the shipped data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "content/ContentData.h"
+#include "content/MenuLinks.h"
+#include "content/Scenes.h"
+#include "core/PrefKeys.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Text.h"
+#include "platform/Widget.h"
+
+namespace {
+
+struct Rect {
+  float minX, minY, maxX, maxY;
+};
+
+// Where a widget lies on the 1920 x 1080 canvas: positions add up from the parents' centres.
+Rect OnCanvas(const Widget& w) {
+  Vector2 centre = w.Position();
+  for (const Transform* t = w.GetTransform().Parent(); t; t = t->Parent()) {
+    if (const Widget* parent = t->GetGameObject().GetComponent<Widget>()) centre = centre + parent->Position();
+  }
+  return {centre.x - w.Size().x / 2, centre.y - w.Size().y / 2, centre.x + w.Size().x / 2, centre.y + w.Size().y / 2};
+}
+
+class MenuScenes : public EngineTest {
+ protected:
+  MenuScenes() { RegisterScenes(ContentOptions{}); }
+
+  void Load(const char* scene) {
+    ASSERT_TRUE(SceneManager::LoadScene(scene));
+    Frames(1);
+  }
+  // An object of the running scene by name, shown or hidden.
+  GameObject* Find(const char* name) {
+    for (const auto& o : engine().ActiveScene().Objects()) {
+      if (o->Name() == name) return o.get();
+    }
+    ADD_FAILURE() << "no object named " << name;
+    return nullptr;
+  }
+  bool Shown(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->ActiveInHierarchy();
+  }
+  std::string TextOf(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "(none)";
+  }
+  bool Interactable(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->GetComponent<Button>() && o->GetComponent<Button>()->IsInteractable();
+  }
+  bool Press(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->GetComponent<Button>() && o->GetComponent<Button>()->Press();
+  }
+  // Runs frames until `scene` is active, for at most `seconds`.
+  bool ArrivesAt(const char* scene, double seconds = 4) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && SceneManager::ActiveSceneName() != scene; ++i) Frames(1);
+    return SceneManager::ActiveSceneName() == scene;
+  }
+  // The shown buttons of a canvas: each lies on the canvas and none covers another.
+  void ExpectTidyButtons(const char* canvasName) {
+    GameObject* canvas = Find(canvasName);
+    ASSERT_NE(canvas, nullptr);
+    std::vector<Button*> buttons = canvas->GetComponentsInChildren<Button>();
+    ASSERT_GE(buttons.size(), 4u) << canvasName;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const Rect a = OnCanvas(*buttons[i]);
+      const std::string name = buttons[i]->GetGameObject().Name();
+      EXPECT_TRUE(a.minX >= -960 && a.maxX <= 960 && a.minY >= -540 && a.maxY <= 540) << name << " leaves the screen";
+      for (size_t k = i + 1; k < buttons.size(); ++k) {
+        const Rect b = OnCanvas(*buttons[k]);
+        const bool overlap = a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+        EXPECT_FALSE(overlap) << name << " covers " << buttons[k]->GetGameObject().Name();
+      }
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(MenuScenes, AFirstLaunchAsksForConsentShowsNoBalanceAndLeadsToTheGarage) {
+  Load("MainMenu");
+  EXPECT_TRUE(Shown("PrivacyPolicyPanel"));
+  EXPECT_EQ(TextOf("CashText"), "0");
+  EXPECT_TRUE(Shown("SoundOnButton"));
+  EXPECT_FALSE(Shown("SoundOffButton"));
+  EXPECT_FALSE(Shown("Rate_UsPanel")) << "not on the first visit";
+  EXPECT_EQ(TextOf("TrafficSwitchLabel"), "TRAFFIC: OFF");
+
+  ASSERT_TRUE(Press("PrivacyPolicyAccept"));
+  EXPECT_FALSE(Shown("PrivacyPolicyPanel"));
+  ExpectTidyButtons("MainMenuCanvas");
+
+  ASSERT_TRUE(Press("PrivacyPolicyButton"));
+  std::string error;
+  auto links = MenuLinksData::Parse(*ContentData::Read(MenuLinksData::FileName), MenuLinksData::FileName, error);
+  ASSERT_TRUE(links) << error;
+  ASSERT_EQ(Application::OpenedUrls().size(), 1u);
+  EXPECT_EQ(Application::OpenedUrls()[0], links->PrivacyPolicyURL);
+
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_TRUE(ArrivesAt("Garage"));
+}
+
+TEST_F(MenuScenes, TheThirdMenuVisitAsksForARatingAndFiveStarsOpenTheStore) {
+  for (int visit = 1; visit <= 3; ++visit) Load("MainMenu");
+  ASSERT_TRUE(Shown("Rate_UsPanel"));
+  ASSERT_TRUE(Press("Star5"));
+  ASSERT_TRUE(Press("SubmittButton"));
+  EXPECT_FALSE(Shown("Rate_UsPanel"));
+  ASSERT_EQ(Application::OpenedUrls().size(), 1u);
+  EXPECT_TRUE(Application::OpenedUrls()[0].ends_with("/store/apps/details?id=" + Application::Identifier()));
+}
+
+TEST_F(MenuScenes, TheMissionMapOpensOnTheNextMissionsPageAndStartsThePick) {
+  PreferenceStore::SetInt(PrefKeys::UnlockedMission, 4);
+  Load("LevelSelection");
+  EXPECT_TRUE(Shown("Page2"));
+  EXPECT_FALSE(Shown("Page1"));
+  EXPECT_TRUE(Interactable("Mission5"));
+  EXPECT_FALSE(Interactable("Mission6"));
+  ExpectTidyButtons("LevelSelectionCanvas");
+
+  ASSERT_TRUE(Press("Mission4"));
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedLevel), 3);
+  EXPECT_FALSE(Press("Mission6")) << "a locked mission takes no press";
+  ASSERT_TRUE(Press("NextLevelsButton"));
+  EXPECT_TRUE(Shown("Page3"));
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_TRUE(ArrivesAt("Gameplay"));
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedLevel), 3);
+}
