@@ -1,0 +1,115 @@
+#include "core/gameplayUImanager.h"
+
+#include <algorithm>
+
+#include "core/PrefKeys.h"
+#include "frontend/LoadingManager.h"
+#include "monetisation/AdsManager.h"
+#include "platform/AudioListener.h"
+#include "platform/Debug.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Time.h"
+#include "platform/vehicle/VehicleInputMode.h"
+
+namespace {
+void SetOpacity(Handle<Image>& image, float alpha) {
+  if (Image* i = image.Get()) i->color.a = alpha;
+}
+void Show(Handle<GameObject>& object, bool on) {
+  if (GameObject* o = object.Get()) o->SetActive(on);
+}
+}  // namespace
+
+void gameplayUImanager::Start() {
+  instance = this;
+  runMission_ = PreferenceStore::GetInt(PrefKeys::SelectedLevel, 0);
+  // The mission run reports a saved index outside the missions and plays mission 0.
+  if (runMission_ < 0 || runMission_ > kLastMission) runMission_ = 0;
+  if (runMission_ == kLastMission) Show(NextButton, false);
+  // The loader lifted the audio pause on the way in; a player who muted the game stays muted.
+  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
+}
+
+void gameplayUImanager::PauseButton() {
+  if (leaving_) return;
+  Time::SetTimeScale(0);
+  AudioListener::SetPause(true);
+  Show(PausePanel, true);
+}
+
+void gameplayUImanager::Continue() {
+  if (leaving_) return;
+  Time::SetTimeScale(1);
+  // Back to the player's own choice: a muted game stays muted after the pause.
+  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
+  Show(PausePanel, false);
+}
+
+void gameplayUImanager::Highlight(float buttons, float tilt, float steering, float joystick) {
+  SetOpacity(Buttons, buttons);
+  SetOpacity(Tilt, tilt);
+  SetOpacity(Steering, steering);
+  SetOpacity(Joystick, joystick);
+}
+
+void gameplayUImanager::ButtonsControl() {
+  if (!leaving_) Highlight(kChosenOpacity, kOtherOpacity, kOtherOpacity, kOtherOpacity);
+}
+void gameplayUImanager::TiltControl() {
+  if (!leaving_) Highlight(kOtherOpacity, kChosenOpacity, kOtherOpacity, kOtherOpacity);
+}
+void gameplayUImanager::SteeringControl() {
+  if (!leaving_) Highlight(kOtherOpacity, kOtherOpacity, kChosenOpacity, kOtherOpacity);
+}
+void gameplayUImanager::JoystickControl() {
+  if (!leaving_) Highlight(kOtherOpacity, kOtherOpacity, kOtherOpacity, kChosenOpacity);
+}
+
+void gameplayUImanager::ButtonsControls() {
+  if (!leaving_) VehicleInputMode::Set(VehicleInputMode::kTouchButtons);
+}
+void gameplayUImanager::TiltControls() {
+  if (!leaving_) VehicleInputMode::Set(VehicleInputMode::kTilt);
+}
+void gameplayUImanager::SteeringControls() {
+  if (!leaving_) VehicleInputMode::Set(VehicleInputMode::kSteeringWheel);
+}
+void gameplayUImanager::JoystickControls() {
+  if (!leaving_) VehicleInputMode::Set(VehicleInputMode::kJoystick);
+}
+
+void gameplayUImanager::RequestAd() {
+  // A scene started on its own (tests, --scene) has no advert manager; leave without an ad.
+  if (AdsManager* ads = AdsManager::instance.Get()) ads->ShowVideoAds();
+}
+
+void gameplayUImanager::Leave(const char* scene) {
+  leaving_ = true;
+  RequestAd();
+  if (LoadingManager* loader = LoadingManager::instance.Get()) {
+    loader->LoadScene(scene);
+  } else {
+    Debug::LogError(std::string("gameplay: no scene loader to go to ") + scene);
+  }
+}
+
+void gameplayUImanager::BackToGarage() {
+  if (leaving_) return;
+  Time::SetTimeScale(1);
+  AudioListener::SetPause(false);
+  Leave("Garage");
+}
+
+void gameplayUImanager::Restart() {
+  if (leaving_) return;
+  Leave("Gameplay");
+}
+
+void gameplayUImanager::Next() {
+  if (leaving_) return;
+  // The run's own mission plus one, never past the last: a second press changes nothing.
+  PreferenceStore::SetInt(PrefKeys::SelectedLevel, std::min(runMission_ + 1, kLastMission));
+  Leave("Gameplay");
+}
+
+void gameplayUImanager::EnableCompass() {}

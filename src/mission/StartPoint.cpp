@@ -1,0 +1,34 @@
+#include "mission/StartPoint.h"
+
+#include "core/LevelHandler.h"
+#include "mission/BusStopScript.h"
+#include "mission/ZoneRing.h"
+#include "platform/physics/Collider.h"
+
+
+void StartPoint::OnTriggerEnter(Collider& other) {
+  if (!ZoneRing::IsPlayerBody(other)) return;
+  ZoneRing::Enter();
+}
+
+void StartPoint::OnTriggerExit(Collider& other) {
+  if (!ZoneRing::IsPlayerBody(other)) return;
+  ZoneRing::Exit();
+  isComplete = false;
+}
+
+void StartPoint::OnTriggerStay(Collider& other) {
+  if (!ZoneRing::IsPlayerBody(other) || isComplete) return;
+  if (ZoneRing::Advance() < 1.0f) return;
+  isComplete = true;
+  BusStopScript* stop = BusStopScript::OfParent(GetGameObject());
+  if (stop) {
+    if (GameObject* chase = stop->ChaseCamera.Get()) chase->SetActive(false);
+    if (GameObject* cut = stop->CutSceneCamera.Get()) cut->SetActive(true);
+  }
+  ZoneRing::Hide();
+  if (LevelHandler* level = LevelHandler::instance.Get()) level->GirlsInCar = true;
+  if (stop) stop->playercar = other.GetGameObject();
+  ZoneRing::FreezeBus(true);
+  if (stop) stop->SendPassengers();
+}
