@@ -41,6 +41,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // OnTransformParentChanged: after SetParent changed the parent of this object or of an
+  // ancestor, on every enabled component of the moved tree (physics re-homes its parts).
+  virtual void OnTransformParentChanged() {}
 
  private:
   friend class GameObject;

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Handle.h"
 
 GameObject::GameObject(std::string name, Scene& scene) : transform_(*this), scene_(&scene) {
   SetName(std::move(name));
@@ -75,6 +76,21 @@ void GameObject::OnParentChanged() {
     }
   }
   Engine::Current().RefreshHierarchy(*this);
+  // Tell the moved tree; walk a copy, a callback may change it.
+  std::vector<Component*> heard;
+  std::vector<Transform*> stack{&transform_};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (const auto& c : t->GetGameObject().components_) {
+      if (c->enabledCalled_) heard.push_back(c.get());
+    }
+    for (Transform* child : t->Children()) stack.push_back(child);
+  }
+  for (Component* c : heard) {
+    Handle<Component> live(c);
+    if (live && c->enabledCalled_) c->OnTransformParentChanged();
+  }
 }
 
 bool GameObject::IsDead(const Component& c) { return c.dead_; }

@@ -49,6 +49,10 @@ void Collider::ShapeChanged() {
 
 void Collider::OnEnable() { PhysicsWorld::Get().Register(*this); }
 
+void Collider::OnTransformParentChanged() {
+  if (registered_) world_->ParentChanged(*this);
+}
+
 void Collider::OnDisable() {
   if (registered_) world_->Unregister(*this);
 }

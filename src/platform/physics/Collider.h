@@ -52,6 +52,8 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Moved under (or out from under) a body: becomes a part of the nearest one.
+  void OnTransformParentChanged() override;
 
  private:
   friend class PhysicsWorld;

@@ -256,6 +256,21 @@ void PhysicsWorld::MarkChanged(Rigidbody& b) {
   if (b.registered_) QueueBody(b);
 }
 
+void PhysicsWorld::ParentChanged(Collider& c) {
+  if (!c.registered_) return;
+  Attach(c, FindBody(c));
+}
+
+void PhysicsWorld::ParentChanged(Rigidbody& b) {
+  if (!b.registered_) return;
+  b.depth_ = 0;
+  for (const Transform* t = b.GetTransform().Parent(); t; t = t->Parent()) ++b.depth_;
+  bodiesUnsorted_ = true;
+  // A body moved under another is still the nearest body of the colliders below it; its
+  // own pose is now read through the new parent.
+  QueueBody(b);
+}
+
 void PhysicsWorld::UpdateFilter(Rigidbody& b) {
   if (!b.inBulletWorld_) return;
   world_->removeRigidBody(b.body_.get());

@@ -68,6 +68,10 @@ class PhysicsWorld final : public EngineSystem {
   void Unregister(Rigidbody& b);
   void MarkChanged(Rigidbody& b);  // shape or centre of mass changed: rebuild its shape
   void UpdateFilter(Rigidbody& b);  // kinematic flag changed: re-enter with its new group
+  // The object or an ancestor got a new parent: a collider joins the nearest body up its new
+  // chain (or becomes static); a body takes its new depth and its colliders are re-homed.
+  void ParentChanged(Collider& c);
+  void ParentChanged(Rigidbody& b);
 
  private:
   struct TriggerPair;

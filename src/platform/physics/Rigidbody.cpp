@@ -29,6 +29,10 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
 
+void Rigidbody::OnTransformParentChanged() {
+  if (registered_) world_->ParentChanged(*this);
+}
+
 void Rigidbody::OnDisable() {
   if (registered_) world_->Unregister(*this);
 }

@@ -89,6 +89,7 @@ class Rigidbody : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnTransformParentChanged() override;
 
  private:
   friend class PhysicsWorld;
