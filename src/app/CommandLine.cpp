@@ -22,7 +22,7 @@ bool ParseSeed(const std::string& s, std::uint32_t& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citybus [--headless] [--seconds S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
-         "                      [--promo-base URL] [--ads-ready]\n"
+         "                      [--promo-base URL] [--ads-ready] [--autoplay [--missions K]]\n"
          "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
          "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
          "       citybus --help\n"
@@ -36,6 +36,9 @@ const char* CommandLine::Usage() {
          "  --promo-base URL  fetch the promotion descriptors from URL followed by cross-promo.json,\n"
          "                  native-ads.json and more-apps.json (headless runs reach only 127.0.0.1)\n"
          "  --ads-ready     the advert networks have an advert ready for every request\n"
+         "  --autoplay      the game plays itself through the menus and K missions (default 15),\n"
+         "                  then exits 0; a failed or stuck mission exits 1\n"
+         "  --missions K    how many missions --autoplay completes\n"
          "  --screenshot F  play in the window, write a PNG of it to F and exit 0\n"
          "  --after S       take the screenshot after S seconds of game time (default 3)\n";
 }
@@ -108,6 +111,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.promoBase = *v;
     } else if (a == "--ads-ready") {
       cl.adsReady = true;
+    } else if (a == "--autoplay") {
+      cl.autoplay = true;
+    } else if (a == "--missions") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      std::uint32_t k = 0;
+      if (!ParseSeed(*v, k) || k < 1 || k > 1000) {
+        error = "citybus: --missions needs a whole number from 1 to 1000, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.missions = static_cast<int>(k);
     } else if (a == "--screenshot") {
       const std::string* v = needValue(i, a);
       if (!v) return std::nullopt;
@@ -134,6 +148,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.screenshotAfter && !cl.screenshot) {
     error = "citybus: --after needs --screenshot FILE.png";
+    return std::nullopt;
+  }
+  if (cl.missions && !cl.autoplay) {
+    error = "citybus: --missions needs --autoplay";
+    return std::nullopt;
+  }
+  if (cl.autoplay && cl.screenshot) {
+    error = "citybus: --autoplay and --screenshot cannot be combined";
     return std::nullopt;
   }
   if (cl.screenshot && cl.headless) {

@@ -1,8 +1,11 @@
 #include "app/GameRunner.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
+#include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "platform/Engine.h"
@@ -17,6 +20,7 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err)
   if (!session) return exitCode;
 
   Engine& engine = session->GetEngine();
+  if (cl.autoplay) return Autoplay(*session, cl.missions.value_or(15), out, err);
   bool firstMenuShown = false;
   double menuShownAt = 0;
   SceneManager::Activated().AddListener([&](const std::string& name) {
@@ -29,6 +33,32 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err)
     if (demo && firstMenuShown && engine.RealTime() - menuShownAt >= 1.0) break;
     engine.Tick(kFrameSeconds);
   }
+  return 0;
+}
+
+int GameRunner::Autoplay(GameSession& session, int missions, std::ostream& out, std::ostream& err) {
+  Engine& engine = session.GetEngine();
+  Autopilot pilot(missions, out);
+  const auto wallStart = std::chrono::steady_clock::now();
+  while (!pilot.Finished() && !pilot.Failed() && !session.ShouldStop()) {
+    pilot.Frame();
+    engine.Tick(kFrameSeconds);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  char times[96];
+  std::snprintf(times, sizeof times, "%.0f game seconds (%.1f wall seconds)", session.Elapsed(), wall);
+  if (pilot.Finished()) {
+    out << "autoplay: completed " << pilot.Completed() << " of " << missions << " missions in " << times << "\n";
+    out.flush();
+    return 0;
+  }
+  if (pilot.Failed()) {
+    err << "autoplay: stopped after " << pilot.Completed() << " of " << missions << " missions in " << times << ": "
+        << pilot.Reason() << "\n";
+    return 1;
+  }
+  // Stopped from outside (a signal, --seconds): say how far it got.
+  out << "autoplay: interrupted after " << pilot.Completed() << " of " << missions << " missions in " << times << "\n";
   return 0;
 }
 

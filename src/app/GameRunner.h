@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 struct CommandLine;
+class GameSession;
 
 class GameRunner {
  public:
@@ -13,6 +14,9 @@ class GameRunner {
 
   // A window could open here: $DISPLAY or $WAYLAND_DISPLAY is set.
   static bool HasDisplay();
+  // The game playing itself (--autoplay) until `missions` missions are completed: 0, or 1
+  // after a failed or stuck mission with one line saying what happened.
+  static int Autoplay(GameSession& session, int missions, std::ostream& out, std::ostream& err);
 
   static constexpr float kFrameSeconds = 1.0f / 60.0f;  // fixed headless frame time
 };

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/GameplayScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/MainMenuScene.h"
 #include "content/PlaceholderScene.h"
@@ -14,9 +15,10 @@ void RegisterScenes(const ContentOptions& options) {
   });
   SceneManager::Register(SceneNames::MainMenu, MainMenuScene::Build);
   SceneManager::Register(SceneNames::LevelSelection, LevelSelectionScene::Build);
-  for (const char* name : {SceneNames::Garage, SceneNames::Gameplay}) {
+  for (const char* name : {SceneNames::Garage}) {
     SceneManager::Register(name, [n = std::string(name)](SceneBuild& build) {
       PlaceholderScene::Build(build, n);
     });
   }
+  SceneManager::Register(SceneNames::Gameplay, GameplayScene::Build);
 }

@@ -1,0 +1,321 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "content/CityBuilder.h"
+#include "core/GamePlayController.h"
+#include "core/PrefKeys.h"
+#include "core/gameplayUImanager.h"
+#include "mission/AICharacterControl.h"
+#include "mission/BusStopScript.h"
+#include "mission/BusStopsParent.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Object.h"
+#include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace {
+
+constexpr float kStopDecel = 1.1f;   // m/s² the driver plans to brake with for a stop
+constexpr float kTurnDecel = 1.4f;   // m/s² for slowing before a tighter stretch
+constexpr float kPeopleDecel = 3.0f; // m/s² it may brake with for someone ahead
+constexpr float kStopTolerance = 0.6f;
+
+float Kmh(float ms) { return ms * 3.6f; }
+
+}  // namespace
+
+Autopilot::Autopilot(int missions, std::ostream& out) : target_(missions), out_(out) {
+  sceneListener_ = SceneManager::Activated().AddListener([this](const std::string& name) { OnScene(name); });
+}
+
+Autopilot::~Autopilot() { SceneManager::Activated().RemoveListener(sceneListener_); }
+
+void Autopilot::OnScene(const std::string& name) {
+  scene_ = name;
+  sceneSince_ = Time::GameTime();
+  lastPress_ = -10;
+  inMission_ = false;
+  lastProgress_ = Time::GameTime();
+}
+
+bool Autopilot::Press(const char* name) {
+  GameObject* o = GameObject::Find(name);
+  Button* b = o ? o->GetComponent<Button>() : nullptr;
+  if (!b || !b->IsInteractable()) return false;
+  lastPress_ = Time::GameTime();
+  return b->Press();
+}
+
+void Autopilot::Fail(const std::string& why) {
+  if (failed_ || finished_) return;
+  failed_ = true;
+  reason_ = why;
+  out_ << "autoplay: " << why << "\n";
+}
+
+void Autopilot::Frame() {
+  if (finished_ || failed_) return;
+  if (scene_.empty()) return;
+  if (Time::GameTime() - lastProgress_ > kStuckSeconds) {
+    Fail("stuck in scene " + scene_ + (inMission_ ? " on mission " + std::to_string(mission_) : std::string()) +
+         ": no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " game seconds");
+    return;
+  }
+  if (scene_ == "Gameplay") {
+    Drive();
+  } else {
+    Menus(scene_);
+  }
+}
+
+void Autopilot::Menus(const std::string& scene) {
+  // A person looks at a screen for a moment before pressing, and presses one thing at a time.
+  const double now = Time::GameTime();
+  if (now - sceneSince_ < 0.5 || now - lastPress_ < 0.4) return;
+  if (scene == "MainMenu") {
+    if (Press("PrivacyPolicyAccept") || Press("RateUsLater")) return;
+    Press("PlayButton");
+  } else if (scene == "Garage") {
+    // The garage's choose button, or the stand-in screen's way on.
+    if (Press("SelectButton") || Press("selectbtn")) return;
+    Press("GoLevelSelection");
+  } else if (scene == "LevelSelection") {
+    const int unlocked = std::clamp(PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0), 0, 14);
+    const std::string mission = "Mission" + std::to_string(unlocked + 1);
+    GameObject* button = GameObject::Find(mission);
+    if (!button) {
+      // On another page: page toward it.
+      const int page = unlocked / 3;
+      for (int p = 0; p < 5; ++p) {
+        if (GameObject::Find("Mission" + std::to_string(p * 3 + 1))) {
+          Press(p < page ? "NextLevelsButton" : "PrevLevelsButton");
+          return;
+        }
+      }
+      return;
+    }
+    if (PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1) != unlocked) {
+      if (Press(mission.c_str())) return;
+    }
+    if (PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1) == unlocked) Press("PlayButton");
+  }
+}
+
+bool Autopilot::StartMission() {
+  GamePlayController* run = GamePlayController::instance.Get();
+  VehicleController* bus = Object::FindObjectOfType<VehicleController>();
+  if (!run || !bus) return false;
+  const MissionCatalogData& data = CityBuilder::Missions();
+  if (run->SelectedMission < 0 || run->SelectedMission >= static_cast<int>(data.missions.size())) return false;
+  mission_ = run->SelectedMission;
+  route_ = RoutePath::ForMission(CityBuilder::City(), data, data.missions[static_cast<size_t>(mission_)]);
+  bus_ = bus;
+  bus->UsePlayerInput = false;
+  along_ = 0;
+  bestAlong_ = 0;
+  stop_ = 0;
+  phase_ = Phase::ToStop;
+  phaseSince_ = Time::GameTime();
+  wasFrozen_ = false;
+  kills_ = 0;
+  boarded_ = 0;
+  resultPressed_ = false;
+  people_.clear();
+  peopleRefresh_ = 0;
+  inMission_ = true;
+  lastProgress_ = Time::GameTime();
+  out_ << "autoplay: mission " << mission_ << " start (" << data.missions[static_cast<size_t>(mission_)].name
+       << ", route " << static_cast<int>(route_.Length()) << " m)\n";
+  return true;
+}
+
+void Autopilot::Progress() { lastProgress_ = Time::GameTime(); }
+
+void Autopilot::Report() {
+  GamePlayController* run = GamePlayController::instance.Get();
+  if (run && run->KilledPassengers > kills_) {
+    kills_ = run->KilledPassengers;
+    out_ << "autoplay: mission " << mission_ << " kill " << kills_ << "\n";
+  }
+  int boarded = 0;
+  if (BusStopsParent* stops = BusStopsParent::instance.Get()) {
+    for (const Handle<GameObject>& s : stops->AllBusStops) {
+      BusStopScript* stop = s ? s->GetComponent<BusStopScript>() : nullptr;
+      if (!stop) continue;
+      for (const Handle<GameObject>& g : stop->Girls) {
+        if (!g || !g->ActiveSelf()) ++boarded;
+      }
+    }
+  }
+  for (; boarded_ < boarded; ++boarded_) {
+    out_ << "autoplay: mission " << mission_ << " passenger " << boarded_ + 1 << " boarded\n";
+    Progress();
+  }
+}
+
+float Autopilot::PeopleAhead(VehicleController& bus) const {
+  // The slowest speed that still stops short of anyone on the bus's path.
+  const Transform& t = bus.GetTransform();
+  const float halfLength = bus.Spec.wheelbaseM * 0.5f + 3.0f;
+  const float halfWidth = 1.3f;
+  float limit = 1e9f;
+  for (const Handle<GameObject>& h : people_) {
+    GameObject* p = h.Get();
+    if (!p || !p->ActiveInHierarchy()) continue;
+    const AICharacterControl* ai = p->GetComponent<AICharacterControl>();
+    if (!ai || ai->IsDead()) continue;
+    const Vector3 local = t.InverseTransformPoint(p->GetTransform().Position());
+    const float ahead = local.z - halfLength;
+    if (ahead < -1.0f || ahead > 30.0f) continue;
+    // The corridor widens a little ahead, where the bus's path may bend.
+    if (std::fabs(local.x) > halfWidth + 1.2f + ahead * 0.08f) continue;
+    const float room = std::max(0.0f, ahead - 2.5f);
+    limit = std::min(limit, std::sqrt(2.0f * kPeopleDecel * room));
+  }
+  return limit;
+}
+
+void Autopilot::Steer(VehicleController& bus, float targetSpeed) {
+  const Transform& t = bus.GetTransform();
+  const float v = bus.ForwardSpeed();
+  const Vector3 forward = t.Forward();
+  const Vector3 rear = t.Position() - forward * (bus.Spec.wheelbaseM * 0.5f);
+  const float lookahead = std::clamp(5.0f + 0.7f * std::fabs(v), 6.0f, 18.0f);
+  const Vector3 aim = route_.PointAt(route_.Project(rear, along_) + lookahead + bus.Spec.wheelbaseM * 0.5f);
+  const Vector3 local = t.InverseTransformPoint(aim);
+  const Vector3 rearLocal{0, 0, -bus.Spec.wheelbaseM * 0.5f};
+  const float dx = local.x - rearLocal.x, dz = local.z - rearLocal.z;
+  const float ld = std::max(1.0f, std::sqrt(dx * dx + dz * dz));
+  const float alpha = std::atan2(dx, dz);
+  const float delta = std::atan(2.0f * bus.Spec.wheelbaseM * std::sin(alpha) / ld) * Mathf::Rad2Deg;
+  const float limit = std::max(1.0f, bus.SteerLimitDegrees(Kmh(std::fabs(v))));
+  VehicleInput in;
+  in.steer = std::clamp(delta / limit, -1.0f, 1.0f);
+  const float err = targetSpeed - v;
+  if (targetSpeed < 0.05f && std::fabs(v) < 0.35f) {
+    in.throttle = 0;  // standing: the bus's parking brake holds it
+  } else if (err >= 0) {
+    in.throttle = std::clamp(0.15f + err * 0.45f, 0.0f, 1.0f);
+  } else {
+    in.throttle = std::clamp(err * 0.6f, -1.0f, 0.0f);
+    if (v < 1.2f) in.throttle = std::max(in.throttle, -0.3f);  // do not start reversing
+  }
+  bus.SetInput(in);
+}
+
+void Autopilot::Drive() {
+  if (!inMission_) {
+    if (!StartMission()) return;
+  }
+  VehicleController* bus = bus_.Get();
+  GamePlayController* run = GamePlayController::instance.Get();
+  gameplayUImanager* ui = gameplayUImanager::instance.Get();
+  if (!bus || !run || !ui) return;
+  Report();
+
+  if (run->isLevelFailed || (ui->FailedPanel && ui->FailedPanel->ActiveSelf())) {
+    Fail("mission " + std::to_string(mission_) + " failed: " + std::to_string(run->KilledPassengers) +
+         " people were run over");
+    return;
+  }
+
+  if (peopleRefresh_-- <= 0) {
+    people_.clear();
+    for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai->GetGameObject());
+    peopleRefresh_ = 30;
+  }
+
+  along_ = route_.Project(bus->GetTransform().Position(), along_);
+  if (along_ > bestAlong_ + 1.0f) {
+    bestAlong_ = along_;
+    Progress();
+  }
+  const Rigidbody* body = bus->GetComponent<Rigidbody>();
+  const bool frozen = body && body->IsKinematic();
+  const std::vector<float>& stops = route_.StopDistances();
+  const double now = Time::GameTime();
+
+  switch (phase_) {
+    case Phase::ToStop:
+    case Phase::ToFinish: {
+      const float goal = phase_ == Phase::ToStop && stop_ < stops.size() ? stops[stop_] : route_.Length();
+      const float left = goal - along_;
+      float speed = std::sqrt(2.0f * kStopDecel * std::max(0.0f, left - kStopTolerance * 0.5f));
+      // Slow ahead of tighter stretches: the limit at each point ahead, less what braking
+      // between here and there takes off.
+      for (float d = 0; d <= 45.0f; d += 3.0f) {
+        const float lim = route_.SpeedLimitAt(along_ + d) / 3.6f;
+        speed = std::min(speed, std::sqrt(lim * lim + 2.0f * kTurnDecel * d));
+      }
+      speed = std::min(speed, PeopleAhead(*bus));
+      if (left < kStopTolerance && std::fabs(bus->ForwardSpeed()) < 0.4f) {
+        phase_ = phase_ == Phase::ToStop ? Phase::AtStop : Phase::AtFinish;
+        phaseSince_ = now;
+        Progress();
+        speed = 0;
+      }
+      Steer(*bus, speed);
+      break;
+    }
+    case Phase::AtStop: {
+      Steer(*bus, 0);
+      if (frozen && !wasFrozen_) {
+        out_ << "autoplay: mission " << mission_ << " boarding started\n";
+        Progress();
+      }
+      const bool released = wasFrozen_ && !frozen;
+      wasFrozen_ = frozen;
+      // A boarding stop freezes the bus until its passengers are in; a parking stop leaves
+      // it free: wait until its ring has filled and its passengers have boarded.
+      bool leave = released;
+      if (released) out_ << "autoplay: mission " << mission_ << " boarding complete\n";
+      if (!leave && !frozen && stop_ > 0) {
+        int waiting = 0;
+        if (BusStopsParent* parent = BusStopsParent::instance.Get(); parent && stop_ < parent->AllBusStops.size()) {
+          if (BusStopScript* s = parent->AllBusStops[stop_] ? parent->AllBusStops[stop_]->GetComponent<BusStopScript>() : nullptr) {
+            for (const Handle<GameObject>& g : s->Girls) waiting += (g && g->ActiveSelf()) ? 1 : 0;
+          }
+        }
+        if (waiting == 0 || now - phaseSince_ > 40) leave = true;
+      }
+      if (leave) {
+        ++stop_;
+        phase_ = stop_ < stops.size() ? Phase::ToStop : Phase::ToFinish;
+        phaseSince_ = now;
+        wasFrozen_ = false;
+        Progress();
+      }
+      break;
+    }
+    case Phase::AtFinish: {
+      Steer(*bus, 0);
+      if (ui->CompletePanel && ui->CompletePanel->ActiveSelf()) {
+        if (!resultPressed_) {
+          ++completed_;
+          out_ << "autoplay: mission " << mission_ << " completed (" << completed_ << " of " << target_ << ")\n";
+          resultPressed_ = true;
+          phaseSince_ = now;
+          Progress();
+          if (completed_ >= target_) {
+            finished_ = true;
+            return;
+          }
+        }
+        if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) {
+          if (!Press("CompleteNext")) Press("CompleteRestart");
+        }
+      }
+      break;
+    }
+    case Phase::Done:
+      break;
+  }
+}

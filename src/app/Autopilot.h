@@ -1,0 +1,84 @@
+// The game playing itself: a driver that sits where the player sits. Through the menus it
+// presses the buttons a player presses; in a mission it drives the bus with throttle, brake
+// and steering only (the same physics as a player), following the mission's route along the
+// streets, slowing for turns and for people ahead, stopping in each zone until its ring
+// fills and waiting while passengers board. It writes one line per event to `out`.
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/RoutePath.h"
+#include "platform/Handle.h"
+#include "platform/Signal.h"
+
+class BusStopScript;
+class GameObject;
+class VehicleController;
+
+class Autopilot {
+ public:
+  // Plays until `missions` missions have been completed in this run.
+  Autopilot(int missions, std::ostream& out);
+  ~Autopilot();
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  // Looks at the game and gives this frame's inputs; call once before each engine tick.
+  void Frame();
+
+  bool Finished() const { return finished_; }
+  bool Failed() const { return failed_; }
+  int Completed() const { return completed_; }
+  // What went wrong, for a failed run.
+  const std::string& Reason() const { return reason_; }
+
+  // Stuck: no progress for this many game seconds.
+  static constexpr double kStuckSeconds = 120;
+
+ private:
+  enum class Phase { ToStop, AtStop, ToFinish, AtFinish, Done };
+
+  void OnScene(const std::string& name);
+  void Menus(const std::string& scene);
+  void Drive();
+  bool StartMission();
+  void Steer(VehicleController& bus, float targetSpeed);
+  float PeopleAhead(VehicleController& bus) const;
+  void Report();
+  void Progress();
+  void Fail(const std::string& why);
+  bool Press(const char* name);
+
+  int target_;
+  std::ostream& out_;
+  ListenerId sceneListener_ = 0;
+  std::string scene_;
+  double sceneSince_ = 0;    // game time the scene activated
+  double lastPress_ = -10;   // menus press one button at a time
+
+  // ---- the mission being driven ----
+  bool inMission_ = false;
+  int mission_ = -1;
+  RoutePath route_;
+  float along_ = 0;                 // metres along the route
+  size_t stop_ = 0;                 // next stop of route_.StopDistances()
+  Phase phase_ = Phase::ToStop;
+  double phaseSince_ = 0;
+  Handle<VehicleController> bus_;
+  bool wasFrozen_ = false;
+  int kills_ = 0;
+  int boarded_ = 0;
+  bool resultPressed_ = false;
+  double lastProgress_ = 0;
+  float bestAlong_ = 0;
+  int completed_ = 0;
+  bool finished_ = false;
+  bool failed_ = false;
+  std::string reason_;
+  std::vector<Handle<GameObject>> people_;  // wandering pedestrians, refreshed now and then
+  int peopleRefresh_ = 0;
+};

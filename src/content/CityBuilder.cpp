@@ -1,0 +1,245 @@
+#include "content/CityBuilder.h"
+
+#include <cmath>
+
+#include "content/ContentData.h"
+#include "mission/ForestMaker.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/SceneManager.h"
+#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/rendering/Light.h"
+#include "platform/rendering/Material.h"
+#include "platform/rendering/MeshFactory.h"
+#include "platform/rendering/MeshRenderer.h"
+
+namespace CityBuilder {
+
+namespace {
+
+constexpr float kCurbHeight = 0.15f;
+constexpr int kBayArea = 1;  // navigation area of the stops' bays: passengers may walk there
+
+std::shared_ptr<Material> Mat(const char* name, Color c, float gloss = 0.1f) {
+  auto m = std::make_shared<Material>(name, c);
+  m->SetFloat("_Glossiness", gloss);
+  m->SetFloat("_Metallic", 0);
+  return m;
+}
+
+struct Palette {
+  std::shared_ptr<Material> grass = Mat("Grass", {0.36f, 0.55f, 0.27f, 1});
+  std::shared_ptr<Material> asphalt = Mat("Asphalt", {0.22f, 0.23f, 0.25f, 1});
+  std::shared_ptr<Material> marking = Mat("LaneMarking", {0.92f, 0.9f, 0.8f, 1});
+  std::shared_ptr<Material> pavement = Mat("Pavement", {0.66f, 0.64f, 0.6f, 1});
+  std::shared_ptr<Material> zebra = Mat("Crossing", {0.85f, 0.85f, 0.82f, 1});
+  std::shared_ptr<Material> lawn = Mat("Lawn", {0.3f, 0.6f, 0.25f, 1});
+  std::shared_ptr<Material> trunk = Mat("Trunk", {0.4f, 0.27f, 0.15f, 1});
+  std::shared_ptr<Material> leaves = Mat("Leaves", {0.2f, 0.47f, 0.2f, 1});
+  std::vector<std::shared_ptr<Material>> walls{Mat("WallSand", {0.82f, 0.74f, 0.6f, 1}),
+                                               Mat("WallBrick", {0.62f, 0.34f, 0.27f, 1}),
+                                               Mat("WallGrey", {0.6f, 0.62f, 0.66f, 1}),
+                                               Mat("WallCream", {0.9f, 0.86f, 0.74f, 1}),
+                                               Mat("WallBlue", {0.45f, 0.55f, 0.66f, 1})};
+  std::shared_ptr<Material> windows = Mat("Windows", {0.35f, 0.5f, 0.62f, 1}, 0.8f);
+  std::shared_ptr<Material> roof = Mat("Roof", {0.3f, 0.3f, 0.32f, 1});
+};
+
+const Palette& Colours() {
+  static const Palette p;
+  return p;
+}
+
+GameObject& Piece(const std::string& name, Transform& parent, Vector3 position) {
+  GameObject& o = GameObject::Create(name);
+  o.GetTransform().SetParent(&parent, false);
+  o.GetTransform().SetPosition(position);
+  return o;
+}
+
+void Draw(GameObject& o, std::shared_ptr<const Mesh> mesh, std::vector<std::shared_ptr<Material>> mats) {
+  MeshRenderer& r = o.AddComponent<MeshRenderer>();
+  r.SetMesh(std::move(mesh));
+  r.SetSharedMaterials(std::move(mats));
+}
+
+void Solid(GameObject& o, Vector3 size, Vector3 center = {}) {
+  BoxCollider& c = o.AddComponent<BoxCollider>();
+  c.SetSize(size);
+  c.SetCenter(center);
+}
+
+Template TreeTemplate() {
+  return Template("Tree", [] () -> GameObject& {
+    static const std::shared_ptr<Mesh> mesh = MeshFactory::Tree(5.5f);
+    GameObject& t = GameObject::Create("Tree");
+    Draw(t, mesh, {Colours().trunk, Colours().leaves});
+    return t;
+  });
+}
+
+void Streets(Transform& root, const CityLayout& city) {
+  const Palette& c = Colours();
+  const Rect2 b = city.Bounds();
+  // The ground reaches well past the streets, so nothing falls off the edge of the city.
+  GameObject& ground = Piece("Ground", root, {(b.minX + b.maxX) * 0.5f, -0.5f, (b.minZ + b.maxZ) * 0.5f});
+  const float gx = b.maxX - b.minX + 200, gz = b.maxZ - b.minZ + 200;
+  Solid(ground, {gx, 1, gz});
+  Draw(Piece("Grass", ground.GetTransform(), {(b.minX + b.maxX) * 0.5f, -0.01f, (b.minZ + b.maxZ) * 0.5f}),
+       MeshFactory::Plane(gx, gz), {c.grass});
+  int n = 0;
+  for (const Rect2& r : city.RoadRects()) {
+    const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
+    GameObject& road = Piece("Road" + std::to_string(n++), root, {(r.minX + r.maxX) * 0.5f, 0.005f, (r.minZ + r.maxZ) * 0.5f});
+    Draw(road, MeshFactory::Plane(w, d), {c.asphalt});
+    // A dashed centre line along the long side of a street piece.
+    if (std::max(w, d) > city.RoadWidth() * 1.5f) {
+      const bool alongX = w > d;
+      const float len = alongX ? w : d;
+      for (float s = -len * 0.5f + 2; s < len * 0.5f - 2; s += 6) {
+        Vector3 p = road.GetTransform().Position() + (alongX ? Vector3{s + 1.5f, 0.01f, 0} : Vector3{0, 0.01f, s + 1.5f});
+        Draw(Piece("Dash", road.GetTransform(), p), MeshFactory::Plane(alongX ? 3.0f : 0.18f, alongX ? 0.18f : 3.0f),
+             {c.marking});
+      }
+    }
+  }
+  n = 0;
+  for (const Rect2& r : city.SidewalkRects()) {
+    const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
+    GameObject& walk = Piece("Sidewalk" + std::to_string(n++), root,
+                             {(r.minX + r.maxX) * 0.5f, kCurbHeight * 0.5f, (r.minZ + r.maxZ) * 0.5f});
+    Solid(walk, {w, kCurbHeight, d});
+    Draw(walk, MeshFactory::Box({w, kCurbHeight, d}), {c.pavement});
+  }
+  n = 0;
+  for (const Rect2& r : city.CrossingRects()) {
+    const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
+    const bool stripesAlongX = w < d;  // stripes run along the traffic
+    const float across = stripesAlongX ? d : w;
+    GameObject& cross = Piece("Crossing" + std::to_string(n++), root, {(r.minX + r.maxX) * 0.5f, 0.008f, (r.minZ + r.maxZ) * 0.5f});
+    for (float s = -across * 0.5f + 0.5f; s < across * 0.5f - 0.3f; s += 1.2f) {
+      Vector3 p = cross.GetTransform().Position() + (stripesAlongX ? Vector3{0, 0.004f, s} : Vector3{s, 0.004f, 0});
+      Draw(Piece("Stripe", cross.GetTransform(), p), MeshFactory::Plane(stripesAlongX ? w : 0.6f, stripesAlongX ? 0.6f : d),
+           {c.zebra});
+    }
+  }
+}
+
+void Blocks(Transform& root, const CityLayout& city) {
+  const Palette& c = Colours();
+  int n = 0;
+  for (const BuildingLot& lot : city.Buildings()) {
+    GameObject& house = Piece("Building" + std::to_string(n), root, lot.center);
+    house.SetLayer(Layers::kBuildings);
+    const int floors = std::max(1, static_cast<int>(lot.size.y / 3.2f));
+    Draw(house, MeshFactory::Building(lot.size.x, lot.size.z, lot.size.y, floors),
+         {c.walls[static_cast<size_t>(n) % c.walls.size()], c.windows, c.roof});
+    Solid(house, lot.size, {0, lot.size.y * 0.5f, 0});
+    ++n;
+  }
+  const float p = city.Pitch();
+  for (int bx = 0; bx + 1 < city.Settings().columns; ++bx) {
+    for (int bz = 0; bz + 1 < city.Settings().rows; ++bz) {
+      if (!city.IsPark(bx, bz)) continue;
+      const Vector3 centre{(static_cast<float>(bx) + 0.5f) * p, kCurbHeight, (static_cast<float>(bz) + 0.5f) * p};
+      GameObject& park = Piece("Park", root, centre);
+      GameObject& lawn = Piece("Lawn", park.GetTransform(), centre + Vector3{0, 0.005f, 0});
+      Draw(lawn, MeshFactory::Plane(1, 1), {c.lawn});
+      ForestMaker& forest = park.AddComponent<ForestMaker>();
+      forest.m_treeTemplate = TreeTemplate();
+      forest.m_amount = 5;
+      forest.m_radiusDistance = 3.5f;
+      forest.m_ground = lawn;
+      // The park's raised lawn: walkers step up onto it like onto a sidewalk.
+      GameObject& bed = Piece("ParkBed", park.GetTransform(), {centre.x, kCurbHeight * 0.5f, centre.z});
+      const float side = city.Settings().blockSize;
+      Solid(bed, {side, kCurbHeight, side});
+    }
+  }
+}
+
+// Where buses halt at the missions' stops: the lane beside the curb, made walkable so the
+// passengers can reach the door.
+void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogData& missions) {
+  auto addBay = [&](const StreetSpot& s) {
+    const Vector3 lane = MissionCatalog::SpotPosition(s, city);
+    const Vector3 h = CityLayout::Heading(s.from, s.to);
+    const Vector3 right = CityLayout::RightOf(h);
+    const float half = city.Settings().laneWidth * 0.5f;
+    const Vector3 inner = lane - right * 0.5f, outer = lane + right * (half + 0.1f);
+    const Vector3 along = h * 9.0f;
+    const size_t first = source.vertices.size();
+    source.vertices.insert(source.vertices.end(), {inner - along, outer - along, outer + along, inner + along});
+    for (int i : {0, 1, 2, 0, 2, 3}) source.indices.push_back(static_cast<int>(first) + i);
+  };
+  for (const MissionSpec& m : missions.missions) {
+    addBay(m.stop);
+    if (m.parking) addBay(*m.parking);
+  }
+}
+
+}  // namespace
+
+const CityLayout& City() {
+  static const CityLayout city = [] {
+    std::string error;
+    std::optional<std::string> text = ContentData::Read("city.json");
+    std::optional<CitySettings> s = text ? CityLayout::ParseSettings(*text, "city.json", error) : std::nullopt;
+    if (!s) {
+      Debug::LogError(text ? error : "city.json: the file is missing from the build");
+      return CityLayout(CitySettings{});
+    }
+    return CityLayout(*s);
+  }();
+  return city;
+}
+
+const MissionCatalogData& Missions() {
+  static const MissionCatalogData data = [] {
+    std::string error;
+    std::optional<std::string> text = ContentData::Read("missions.json");
+    std::optional<MissionCatalogData> d = text ? MissionCatalog::Parse(*text, "missions.json", City(), error) : std::nullopt;
+    if (!d) {
+      Debug::LogError(text ? error : "missions.json: the file is missing from the build");
+      return MissionCatalogData{};
+    }
+    return *d;
+  }();
+  return data;
+}
+
+void Build(SceneBuild& build) {
+  const CityLayout& city = City();
+  auto cityRoot = std::make_shared<Handle<GameObject>>();
+  build.AddStep([&city, cityRoot] {
+    GameObject& root = GameObject::Create("City");
+    *cityRoot = root;
+    Streets(root.GetTransform(), city);
+  }, 1.0f);
+  build.AddStep([&city, cityRoot] {
+    GameObject* root = cityRoot->Get();
+    if (!root) return;
+    Blocks(root->GetTransform(), city);
+    GameObject& sun = Piece("Sun", root->GetTransform(), {0, 80, 0});
+    sun.GetTransform().SetEulerAngles({50, -30, 0});
+    sun.AddComponent<Light>();
+    GameObject& walkable = Piece("Walkable", root->GetTransform(), {});
+    NavMeshSource& source = walkable.AddComponent<NavMeshSource>();
+    const std::vector<float> tris = city.WalkableTriangles();
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
+      source.indices.push_back(static_cast<int>(source.indices.size()));
+    }
+    GameObject& bays = Piece("StopBays", root->GetTransform(), {});
+    NavMeshSource& baySource = bays.AddComponent<NavMeshSource>();
+    baySource.area = kBayArea;
+    Bays(baySource, city, Missions());
+  }, 1.0f);
+  NavMeshBuilder::AddBuildSteps(build);
+}
+
+}  // namespace CityBuilder

@@ -1,0 +1,25 @@
+// Builds the mission city into the scene being built: ground, roads with lane markings,
+// sidewalks, buildings, parks with their forests, the walkable surface for the navigation
+// mesh (sidewalks, crossings and every stop's bay where the bus halts) and the sun. The
+// gameplay scene and the free-drive scene share it.
+#pragma once
+
+#include <memory>
+
+#include "content/CityLayout.h"
+#include "content/MissionCatalog.h"
+
+class SceneBuild;
+
+namespace CityBuilder {
+
+// The city and missions of the embedded city.json and missions.json, read and checked once.
+// A bad file gives one error line (file, field, what is wrong) and then a default city and no
+// missions.
+const CityLayout& City();
+const MissionCatalogData& Missions();
+
+// Adds the city's objects and the navigation mesh build to `build` (as load slices).
+void Build(SceneBuild& build);
+
+}  // namespace CityBuilder

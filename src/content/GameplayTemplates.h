@@ -1,0 +1,26 @@
+// The templates the mission run creates: one drivable bus per entry of buses.json and one
+// mission per entry of missions.json, with their bus stops, passengers, zones, props and
+// pedestrians placed in the mission city.
+#pragma once
+
+#include <vector>
+
+#include "platform/Template.h"
+
+struct BusSpec;
+struct MissionSpec;
+
+namespace GameplayTemplates {
+
+// Navigation areas: pedestrians keep to the sidewalks, passengers may step into a stop's bay.
+inline constexpr int kSidewalkAreaMask = 1 << 0;
+inline constexpr int kAllAreasMask = -1;
+
+Template Bus(const BusSpec& spec, int index);
+std::vector<Template> Buses();
+Template Mission(const MissionSpec& spec, int index);
+std::vector<Template> Missions();
+// A pedestrian that wanders the sidewalks and dies under a bus.
+Template Pedestrian();
+
+}  // namespace GameplayTemplates
