@@ -44,7 +44,8 @@ TimedRoutine MoreAppsHandler::updateUI(bool forceReplace, [[maybe_unused]] Routi
     if (!IconExists(i) || forceReplace) {
       auto icon = std::make_shared<TimedRoutineWithData<bool>>();
       StartCoroutine(downloadImage(i, icon));
-      co_await WaitFor{icon};
+      WaitFor iconDone{icon};
+      co_await iconDone;
       if (!icon->result().value_or(false)) {
         Error("Failded to load image");
         continue;

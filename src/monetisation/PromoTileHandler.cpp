@@ -13,7 +13,8 @@ TimedRoutine PromoTileHandler::updateUI(bool forceReplace, [[maybe_unused]] Rout
     if (IconExists(i) && !forceReplace) continue;
     auto icon = std::make_shared<TimedRoutineWithData<bool>>();
     StartCoroutine(downloadImage(i, icon));
-    co_await WaitFor{icon};
+    WaitFor iconDone{icon};
+    co_await iconDone;
     if (!icon->result().value_or(false)) Error("Failded to load image");
   }
   if (!_currentDesc->Items.empty()) ShowChosenApp();

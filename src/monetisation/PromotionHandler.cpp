@@ -56,7 +56,8 @@ void PromotionHandler::loadConfig() {
 
 TimedRoutine PromotionHandler::DownloadJsonDescriptor() {
   std::shared_ptr<WebRequest> request = WebRequest::Get(configFileUrl, descriptorLimits);
-  co_await WaitFor{request};
+  WaitFor requestDone{request};
+  co_await requestDone;
   if (!request->Succeeded()) {
     Error("WWW error: " + request->Error());
     co_return;
@@ -64,7 +65,8 @@ TimedRoutine PromotionHandler::DownloadJsonDescriptor() {
   Info("Descriptor downloaded");
   auto update = std::make_shared<RoutineRun>();
   StartCoroutine(updateMoreAppsPage(request->Text(), update));
-  co_await WaitFor{update};
+  WaitFor updateDone{update};
+  co_await updateDone;
 }
 
 TimedRoutine PromotionHandler::updateMoreAppsPage(std::string responseJson, [[maybe_unused]] RoutineRun::Ticket done) {
@@ -89,7 +91,8 @@ TimedRoutine PromotionHandler::updateMoreAppsPage(std::string responseJson, [[ma
   _currentDesc = std::move(downloaded);
   auto step = std::make_shared<RoutineRun>();
   StartCoroutine(updateUI(update, step));
-  co_await WaitFor{step};
+  WaitFor stepDone{step};
+  co_await stepDone;
 }
 
 TimedRoutine PromotionHandler::downloadImage(int index, TimedRoutineWithData<bool>::Ticket data) {
@@ -101,7 +104,8 @@ TimedRoutine PromotionHandler::downloadImage(int index, TimedRoutineWithData<boo
     co_return;
   }
   std::shared_ptr<WebRequest> request = WebRequest::Get(*url, iconLimits);
-  co_await WaitFor{request};
+  WaitFor requestDone{request};
+  co_await requestDone;
   if (!request->Succeeded()) {
     Error("WWW error: " + request->Error());
     co_return;

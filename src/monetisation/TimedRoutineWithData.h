@@ -3,11 +3,16 @@
 //
 //   auto data = std::make_shared<TimedRoutineWithData<bool>>();
 //   StartCoroutine(downloadImage(i, data));   // the routine takes a Ticket made from `data`
-//   co_await WaitFor{data};
+//   WaitFor iconDone{data};                    // a named awaiter: see below
+//   co_await iconDone;
 //   if (!data->result().value_or(false)) ...
 //
 // The routine holds its Ticket as a parameter, so the wait ends however the routine ends:
 // returned, or stopped with its owner (its frame goes, and the ticket with it).
+//
+// Awaiters that hold a shared_ptr are named, never written as `co_await WaitFor{x}`: GCC 12
+// destroys such a temporary awaiter twice, which drops one reference too many and frees the
+// awaited operation while it is still in use.
 #pragma once
 
 #include <memory>

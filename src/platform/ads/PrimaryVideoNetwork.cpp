@@ -5,7 +5,8 @@
 namespace {
 void ShowPlacement(const std::string& placementId, std::function<void(ShowResult)> resultCallback) {
   AdNetworkSystem& ads = AdNetworkSystem::Get();
-  if (!PrimaryVideoNetwork::IsReady(placementId)) {
+  // Asked here without a journal entry: the journal holds the game's calls, not ours.
+  if (!ads.primary.initialized || !ads.primary.ready.contains(placementId)) {
     ads.Later([resultCallback] {
       if (resultCallback) resultCallback(ShowResult::Failed);
     });

@@ -1,5 +1,6 @@
 // A web GET of text or bytes. The WebSystem runs it from the frame loop (no threads); a routine
-// waits for it with `co_await WaitFor{request}` and then reads the result.
+// waits for it through a named awaiter (`WaitFor done{request}; co_await done;`; GCC 12
+// destroys a temporary awaiter twice) and then reads the result.
 #pragma once
 
 #include <chrono>

@@ -2,6 +2,7 @@
 #include <spng.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,34 @@ std::vector<std::uint8_t> GreyPng() {
   return out;
 }
 
+// A 4 x 4 PNG carrying a tEXt chunk of `textBytes` letters before its pixels.
+std::vector<std::uint8_t> PngWithText(std::size_t textBytes) {
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = 4;
+  ihdr.height = 4;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  spng_set_ihdr(ctx, &ihdr);
+  std::string letters(textBytes, 'a');
+  spng_text text{};
+  std::strcpy(text.keyword, "Comment");
+  text.type = SPNG_TEXT;
+  text.length = letters.size();
+  text.text = letters.data();
+  EXPECT_EQ(spng_set_text(ctx, &text, 1), 0);
+  const Texture2D pixels = Pattern(4, 4);
+  EXPECT_EQ(spng_encode_image(ctx, pixels.rgba.data(), pixels.rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
+  std::size_t size = 0;
+  int error = 0;
+  auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
+  std::vector<std::uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  spng_ctx_free(ctx);
+  return out;
+}
+
 }  // namespace
 
 TEST(Png, WhatTheWriterEncodesDecodesToTheSamePixels) {
@@ -87,8 +116,14 @@ TEST(Png, BytesThatAreNotAPngWithinTheLimitsDecodeToNothing) {
   };
   PngLimits narrow;
   narrow.maxWidth = 32;
-  PngLimits tinyChunks;
-  tinyChunks.maxChunkBytes = 16;
+  // The chunk limits guard what the decoder keeps of the chunks beside the pixels (the pixels
+  // themselves are held by the image size limits).
+  PngLimits smallChunks;
+  smallChunks.maxChunkBytes = 1000;
+  smallChunks.maxChunkCacheBytes = 1000;
+  PngLimits chunkOverCache;
+  chunkOverCache.maxChunkBytes = 2000;
+  chunkOverCache.maxChunkCacheBytes = 1000;
   const Case cases[] = {
       {"no bytes", {}, {}},
       {"text", {'h', 'e', 'l', 'l', 'o'}, {}},
@@ -96,13 +131,16 @@ TEST(Png, BytesThatAreNotAPngWithinTheLimitsDecodeToNothing) {
       {"cut in half", truncated, {}},
       {"damaged data", badCrc, {}},
       {"wider than allowed", good, narrow},
-      {"a chunk larger than allowed", good, tinyChunks},
+      {"a text chunk larger than allowed", PngWithText(3000), smallChunks},
+      {"limits that contradict each other", good, chunkOverCache},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(PngDecoder::Decode(c.bytes, error, c.limits)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+  std::string error;
+  EXPECT_TRUE(PngDecoder::Decode(PngWithText(3000), error)) << "the default limits take it: " << error;
 }
 
 TEST(Png, TheWriterRefusesImagesWhoseSizeAndPixelsDisagree) {
