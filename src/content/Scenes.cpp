@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/GameplayScene.h"
+#include "content/GarageScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/MainMenuScene.h"
 #include "content/PlaceholderScene.h"
@@ -15,10 +16,6 @@ void RegisterScenes(const ContentOptions& options) {
   });
   SceneManager::Register(SceneNames::MainMenu, MainMenuScene::Build);
   SceneManager::Register(SceneNames::LevelSelection, LevelSelectionScene::Build);
-  for (const char* name : {SceneNames::Garage}) {
-    SceneManager::Register(name, [n = std::string(name)](SceneBuild& build) {
-      PlaceholderScene::Build(build, n);
-    });
-  }
+  SceneManager::Register(SceneNames::Garage, GarageScene::Build);
   SceneManager::Register(SceneNames::Gameplay, GameplayScene::Build);
 }

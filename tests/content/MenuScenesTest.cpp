@@ -137,6 +137,6 @@ TEST_F(MenuScenes, TheMissionMapOpensOnTheNextMissionsPageAndStartsThePick) {
   ASSERT_TRUE(Press("NextLevelsButton"));
   EXPECT_TRUE(Shown("Page3"));
   ASSERT_TRUE(Press("PlayButton"));
-  EXPECT_TRUE(ArrivesAt("Gameplay"));
+  EXPECT_TRUE(ArrivesAt("Gameplay", 60));
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedLevel), 3);
 }

@@ -1,0 +1,695 @@
+#include "content/GarageScene.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "content/ContentData.h"
+#include "content/DataCheck.h"
+#include "content/LoaderPanel.h"
+#include "content/UiFactory.h"
+#include "frontend/LoadingManager.h"
+#include "garage/ChangeColor.h"
+#include "garage/DragMouseOrbitAutomated.h"
+#include "garage/SavedPaint.h"
+#include "garage/VehicleSelection.h"
+#include "platform/Debug.h"
+#include "platform/SceneManager.h"
+#include "platform/Template.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/rendering/Camera.h"
+#include "platform/rendering/Light.h"
+#include "platform/rendering/Material.h"
+#include "platform/rendering/MeshFactory.h"
+#include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/RenderSettings.h"
+
+// ---------------------------------------------------------------------------------------------
+// The designer values
+// ---------------------------------------------------------------------------------------------
+
+namespace GarageContent {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxPrice = 100000000;  // XP; far above anything a player can earn
+
+bool ReadVector(DataCheck& check, const json& object, std::string_view field, float min, float max, Vector3& out) {
+  std::vector<float> v;
+  if (!check.FloatList(object, field, min, max, v, 3)) return false;
+  out = {v[0], v[1], v[2]};
+  return true;
+}
+
+const json* ObjectField(DataCheck& check, const json& doc, std::string_view field, const char* what) {
+  auto it = doc.find(field);
+  if (it == doc.end() || !it->is_object()) {
+    check.Fail(field, std::string("must be an object with ") + what);
+    return nullptr;
+  }
+  return &*it;
+}
+
+// A per-bus list: exactly one entry per bus, so no screen reads past its end and no bus is
+// left without one.
+const json* PerBus(DataCheck& check, const json& object, std::string_view field, int busCount) {
+  auto it = object.find(field);
+  if (it == object.end() || !it->is_array()) {
+    check.Fail(field, "must be a list with one entry per bus");
+    return nullptr;
+  }
+  if (it->size() != static_cast<size_t>(busCount)) {
+    check.Fail(field, "holds " + std::to_string(it->size()) + " entries for " + std::to_string(busCount) +
+                          " buses; every bus needs exactly one");
+    return nullptr;
+  }
+  return &*it;
+}
+
+bool ReadNames(DataCheck& check, const json& materials, std::string_view field, int busCount,
+               std::vector<std::string>& out) {
+  const json* list = PerBus(check, materials, field, busCount);
+  if (!list) return false;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& v = (*list)[i];
+    if (!v.is_string() || v.get<std::string>().empty()) {
+      return check.Fail(std::string(field) + "[" + std::to_string(i) + "]", "must be a text that is not empty");
+    }
+    out.push_back(v.get<std::string>());
+  }
+  return true;
+}
+
+bool ReadCamera(DataCheck& check, const json& doc, GarageCameraSettings& c) {
+  const json* cam = ObjectField(check, doc, "camera", "the orbit camera's settings");
+  if (!cam) return false;
+  check.SetPrefix("camera.");
+  bool ok = ReadVector(check, *cam, "lookAt", -100, 100, c.lookAt) &&
+            check.Float(*cam, "startPitchDegrees", 0, 89, c.startPitchDegrees) &&
+            check.Float(*cam, "startYawDegrees", -360, 360, c.startYawDegrees) &&
+            check.Float(*cam, "distance", 0.1f, 200, c.distance) && check.Float(*cam, "xSpeed", 0, 1000, c.xSpeed) &&
+            check.Float(*cam, "ySpeed", 0, 1000, c.ySpeed) && check.Float(*cam, "yMinLimit", -89, 89, c.yMinLimit) &&
+            check.Float(*cam, "yMaxLimit", -89, 89, c.yMaxLimit) &&
+            check.Float(*cam, "distanceMin", 0.1f, 200, c.distanceMin) &&
+            check.Float(*cam, "distanceMax", 0.1f, 200, c.distanceMax) &&
+            check.Float(*cam, "smoothTime", 0.01f, 100, c.smoothTime) && check.Bool(*cam, "isAutomated", c.isAutomated);
+  if (ok && !(c.yMinLimit < c.yMaxLimit)) ok = check.Fail("yMinLimit", "must be below yMaxLimit");
+  if (ok && c.distanceMin > c.distanceMax) ok = check.Fail("distanceMin", "must not be above distanceMax");
+  if (ok && (c.distance < c.distanceMin || c.distance > c.distanceMax)) {
+    ok = check.Fail("distance", "must lie from distanceMin to distanceMax");
+  }
+  // The camera reads its starting pitch back as 0 to 360 degrees: a start outside the limits
+  // would jump to one of them on the first frame.
+  if (ok && (c.startPitchDegrees < c.yMinLimit || c.startPitchDegrees > c.yMaxLimit)) {
+    ok = check.Fail("startPitchDegrees", "must lie from yMinLimit to yMaxLimit");
+  }
+  check.SetPrefix("");
+  return ok;
+}
+
+bool ReadObstacles(DataCheck& check, const json& doc, std::vector<GarageObstacle>& out) {
+  auto it = doc.find("obstacles");
+  if (it == doc.end() || !it->is_array()) return check.Fail("obstacles", "must be a list of boxes");
+  for (size_t i = 0; i < it->size(); ++i) {
+    const json& o = (*it)[i];
+    const std::string item = "obstacles[" + std::to_string(i) + "]";
+    if (!o.is_object()) return check.Fail(item, "must be an object with a name, a position and a size");
+    check.SetPrefix(item + ".");
+    GarageObstacle ob;
+    if (!check.String(o, "name", ob.name) || !ReadVector(check, o, "position", -500, 500, ob.position) ||
+        !ReadVector(check, o, "size", 0.05f, 500, ob.size)) {
+      return false;
+    }
+    check.SetPrefix("");
+    out.push_back(std::move(ob));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<GarageBus>> ParseBuses(std::string_view text, std::string_view fileName, std::string& error) {
+  DataCheck check(fileName);
+  json doc;
+  auto fail = [&]() -> std::optional<std::vector<GarageBus>> {
+    error = check.Error();
+    return std::nullopt;
+  };
+  if (!check.Parse(text, doc)) return fail();
+  auto list = doc.find("buses");
+  if (list == doc.end() || !list->is_array() || list->empty()) {
+    check.Fail("buses", "must be a list of at least one bus");
+    return fail();
+  }
+  std::vector<GarageBus> buses;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& b = (*list)[i];
+    check.SetPrefix("buses[" + std::to_string(i) + "].");
+    if (!b.is_object()) {
+      check.Fail("", "must be an object");
+      return fail();
+    }
+    GarageBus bus;
+    if (!check.String(b, "name", bus.name) || !check.Int(b, "price", 0, kMaxPrice, bus.price) ||
+        !check.Float(b, "speed", 0, 100, bus.speed) || !check.Float(b, "acceleration", 0, 100, bus.acceleration) ||
+        !check.Float(b, "handle", 0, 100, bus.handle) || !check.Float(b, "grip", 0, 100, bus.grip) ||
+        !check.Float(b, "lengthM", 4, 25, bus.lengthM) || !check.Float(b, "widthM", 1.5f, 4, bus.widthM) ||
+        !check.Float(b, "heightM", 1.5f, 6, bus.heightM)) {
+      return fail();
+    }
+    buses.push_back(std::move(bus));
+  }
+  return buses;
+}
+
+std::optional<GarageData> ParseGarage(std::string_view text, std::string_view fileName, int busCount,
+                                      std::string& error) {
+  DataCheck check(fileName);
+  json doc;
+  GarageData g;
+  auto fail = [&]() -> std::optional<GarageData> {
+    error = check.Error();
+    return std::nullopt;
+  };
+  if (!check.Parse(text, doc)) return fail();
+  for (const auto& item : doc.items()) {
+    static constexpr std::string_view known[] = {"note",      "spawnPoint", "camera",    "room",
+                                                 "obstacles", "materials",  "trimColors"};
+    if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known)) {
+      check.Fail(item.key(), "is not a field of this file");
+      return fail();
+    }
+  }
+
+  const json* spawn = ObjectField(check, doc, "spawnPoint", "a position and a yawDegrees");
+  if (!spawn) return fail();
+  check.SetPrefix("spawnPoint.");
+  if (!ReadVector(check, *spawn, "position", -500, 500, g.spawnPosition) ||
+      !check.Float(*spawn, "yawDegrees", -360, 360, g.spawnYawDegrees)) {
+    return fail();
+  }
+  check.SetPrefix("");
+
+  if (!ReadCamera(check, doc, g.camera)) return fail();
+
+  const json* room = ObjectField(check, doc, "room", "a width, a depth and a height");
+  if (!room) return fail();
+  check.SetPrefix("room.");
+  if (!check.Float(*room, "width", 10, 1000, g.roomWidth) || !check.Float(*room, "depth", 10, 1000, g.roomDepth) ||
+      !check.Float(*room, "height", 4, 200, g.roomHeight)) {
+    return fail();
+  }
+  check.SetPrefix("");
+
+  if (!ReadObstacles(check, doc, g.obstacles)) return fail();
+
+  const json* materials = ObjectField(check, doc, "materials", "the lists body, glass and neon");
+  if (!materials) return fail();
+  check.SetPrefix("materials.");
+  if (!ReadNames(check, *materials, "body", busCount, g.bodyMaterials) ||
+      !ReadNames(check, *materials, "glass", busCount, g.glassMaterials) ||
+      !ReadNames(check, *materials, "neon", busCount, g.neonMaterials)) {
+    return fail();
+  }
+  check.SetPrefix("");
+
+  const json* trims = PerBus(check, doc, "trimColors", busCount);
+  if (!trims) return fail();
+  for (size_t i = 0; i < trims->size(); ++i) {
+    std::vector<float> rgba;
+    const json holder = {{"c", (*trims)[i]}};
+    check.SetPrefix("trimColors[" + std::to_string(i) + "].");
+    if (!check.FloatList(holder, "c", 0, 1, rgba, 4)) {
+      check.SetPrefix("");
+      check.Fail("trimColors[" + std::to_string(i) + "]", "must be a colour [r, g, b, a] from 0 to 1");
+      return fail();
+    }
+    g.trimColors.push_back({rgba[0], rgba[1], rgba[2], rgba[3]});
+  }
+  check.SetPrefix("");
+  return g;
+}
+
+std::optional<GarageData> Load() {
+  const std::optional<std::string> busesText = ContentData::Read(BusesFile);
+  const std::optional<std::string> garageText = ContentData::Read(GarageFile);
+  if (!busesText || !garageText) return std::nullopt;  // ContentData said which file
+  std::string error;
+  std::optional<std::vector<GarageBus>> buses = ParseBuses(*busesText, BusesFile, error);
+  if (!buses) {
+    Debug::LogError(error);
+    return std::nullopt;
+  }
+  std::optional<GarageData> garage = ParseGarage(*garageText, GarageFile, static_cast<int>(buses->size()), error);
+  if (!garage) {
+    Debug::LogError(error);
+    return std::nullopt;
+  }
+  garage->buses = std::move(*buses);
+  return garage;
+}
+
+}  // namespace GarageContent
+
+// ---------------------------------------------------------------------------------------------
+// The scene
+// ---------------------------------------------------------------------------------------------
+
+namespace GarageScene {
+
+namespace {
+
+using namespace UiFactory;
+using MaterialPtr = std::shared_ptr<Material>;
+
+constexpr Color kYellow{0.98f, 0.74f, 0.16f, 1.0f};
+constexpr Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
+constexpr Color kGreen{0.22f, 0.66f, 0.34f, 1.0f};
+constexpr Color kSlate{0.32f, 0.36f, 0.46f, 1.0f};
+constexpr Color kBox{0.08f, 0.09f, 0.14f, 0.88f};
+constexpr Color kClearBox{0.0f, 0.0f, 0.0f, 0.0f};
+
+constexpr float kTurntableHeight = 0.3f;  // metres; the spawn point stands on it
+
+template <class T>
+std::function<void()> Bind(T& target, void (T::*action)()) {
+  return [h = Handle<T>(target), action] {
+    if (T* t = h.Get()) (t->*action)();
+  };
+}
+
+MaterialPtr Paint(const std::string& name, Color c, float gloss = 0.2f, float metal = 0.0f) {
+  auto m = std::make_shared<Material>(name, c);
+  m->SetFloat("_Glossiness", gloss);
+  m->SetFloat("_Metallic", metal);
+  return m;
+}
+
+GameObject& Thing(const std::string& name, std::shared_ptr<const Mesh> mesh, std::vector<MaterialPtr> materials,
+                  Vector3 position, float yawDegrees = 0, Transform* parent = nullptr) {
+  GameObject& o = GameObject::Create(name);
+  if (parent) o.GetTransform().SetParent(parent, false);
+  o.GetTransform().SetLocalPosition(position);
+  o.GetTransform().SetLocalEulerAngles({0, yawDegrees, 0});
+  MeshRenderer& r = o.AddComponent<MeshRenderer>();
+  r.SetMesh(std::move(mesh));
+  r.SetSharedMaterials(std::move(materials));
+  return o;
+}
+
+// The materials of every bus, shared by the bus on show, the paint shop and the tints.
+struct BusMaterials {
+  std::vector<MaterialPtr> body, glass, neon, trim;
+};
+
+BusMaterials MakeBusMaterials(const GarageData& data) {
+  BusMaterials m;
+  for (size_t i = 0; i < data.buses.size(); ++i) {
+    m.body.push_back(Paint(data.bodyMaterials[i], Color::Black(), 1.0f));
+    m.glass.push_back(Paint(data.glassMaterials[i], {0, 0, 0, 0.5f}, 0.9f));
+    m.neon.push_back(Paint(data.neonMaterials[i], Color::Black(), 0.5f));
+    m.trim.push_back(Paint("Trim" + std::to_string(i), data.trimColors[i], 0.4f));
+    // Every bus of the carousel shows its saved paint, not only the one the shop targets.
+    SavedPaint::ApplyTo(SavedPaint::Read(static_cast<int>(i)), m.body[i].get(), m.glass[i].get(), m.neon[i].get());
+  }
+  return m;
+}
+
+// A bus for show: its body and four wheels, no physics, standing on y = 0.
+Template ShowBus(const GarageBus& bus, int index, const BusMaterials& m) {
+  auto body = std::shared_ptr<const Mesh>(MeshFactory::BusBody(bus.lengthM, bus.widthM, bus.heightM));
+  auto wheel = std::shared_ptr<const Mesh>(MeshFactory::Wheel());
+  const size_t i = static_cast<size_t>(index);
+  std::vector<MaterialPtr> slots{m.body[i], m.glass[i], m.neon[i], m.trim[i]};
+  static const MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1}, 0.1f);
+  static const MaterialPtr rim = Paint("Rim", {0.62f, 0.63f, 0.66f, 1}, 0.7f, 0.8f);
+  return Template(bus.name, [name = bus.name, body, wheel, slots, length = bus.lengthM,
+                             width = bus.widthM]() -> GameObject& {
+    GameObject& root = GameObject::Create(name);
+    MeshRenderer& r = root.AddComponent<MeshRenderer>();
+    r.SetMesh(body);
+    r.SetSharedMaterials(slots);
+    for (int w = 0; w < 4; ++w) {
+      Thing("Wheel" + std::to_string(w), wheel, {tyre, rim}, MeshFactory::BusWheelPosition(w, length, width), 0,
+            &root.GetTransform());
+    }
+    return root;
+  });
+}
+
+// The hall: floor, walls, the turntable, lights, and the boxes the camera keeps out of.
+void BuildHall(const GarageData& data) {
+  RenderSettings& look = RenderSettings::Current();
+  look = RenderSettings{};
+  look.ambientLight = {0.5f, 0.5f, 0.55f, 1.0f};
+  look.fog = false;
+
+  GameObject& hall = GameObject::Create("Hall");
+  Transform* root = &hall.GetTransform();
+  const float w = data.roomWidth, d = data.roomDepth, h = data.roomHeight;
+  const MaterialPtr floor = Paint("GarageFloor", {0.34f, 0.35f, 0.37f, 1}, 0.35f);
+  const MaterialPtr wall = Paint("GarageWall", {0.72f, 0.7f, 0.66f, 1}, 0.1f);
+  const MaterialPtr stripe = Paint("GarageStripe", kYellow, 0.3f);
+  const MaterialPtr steel = Paint("GarageSteel", {0.45f, 0.47f, 0.5f, 1}, 0.6f, 0.7f);
+  const MaterialPtr deck = Paint("Turntable", {0.22f, 0.23f, 0.26f, 1}, 0.5f, 0.4f);
+  const MaterialPtr lamp = Paint("GarageLamp", {1, 0.97f, 0.88f, 1}, 0.2f);
+  lamp->SetColor("_EmissionColor", {0.9f, 0.88f, 0.8f, 1});
+
+  Thing("Floor", MeshFactory::QuadGrid(w, d, 8, 8), {floor}, {0, 0, 0}, 0, root);
+  struct Side {
+    const char* name;
+    Vector3 at;
+    Vector3 size;
+  };
+  const Side sides[] = {{"WallNorth", {0, h * 0.5f, d * 0.5f}, {w, h, 0.4f}},
+                        {"WallSouth", {0, h * 0.5f, -d * 0.5f}, {w, h, 0.4f}},
+                        {"WallEast", {w * 0.5f, h * 0.5f, 0}, {0.4f, h, d}},
+                        {"WallWest", {-w * 0.5f, h * 0.5f, 0}, {0.4f, h, d}}};
+  for (const Side& s : sides) {
+    GameObject& o = Thing(s.name, MeshFactory::Box(s.size), {wall}, s.at, 0, root);
+    o.SetLayer(Layers::kBuildings);
+    o.AddComponent<BoxCollider>().SetSize(s.size);
+  }
+  // A painted ring round the turntable and the turntable itself.
+  Thing("TurntableRing", MeshFactory::Ring(8.6f, 9.0f, 48), {stripe}, {data.spawnPosition.x, 0.01f, data.spawnPosition.z},
+        0, root);
+  Thing("Turntable", MeshFactory::Cylinder(8.0f, kTurntableHeight, 48), {deck},
+        {data.spawnPosition.x, kTurntableHeight * 0.5f, data.spawnPosition.z}, 0, root);
+  for (const GarageObstacle& ob : data.obstacles) {
+    GameObject& o = Thing(ob.name, MeshFactory::Box(ob.size), {steel}, ob.position, 0, root);
+    o.SetLayer(Layers::kBuildings);
+    o.AddComponent<BoxCollider>().SetSize(ob.size);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * w * 0.2f;
+    const float z = (i < 2 ? -1.0f : 1.0f) * d * 0.2f;
+    Thing("CeilingLamp" + std::to_string(i), MeshFactory::Box({6, 0.2f, 0.6f}), {lamp}, {x, h - 0.3f, z}, 0, root);
+  }
+  GameObject& sun = GameObject::Create("GarageLight");
+  sun.GetTransform().SetEulerAngles({62, -30, 0});
+  Light& light = sun.AddComponent<Light>();
+  light.intensity = 0.9f;
+}
+
+void BuildCamera(const GarageCameraSettings& c, std::uint32_t obstacles) {
+  GameObject& aim = GameObject::Create("CameraTarget");
+  aim.GetTransform().SetPosition(c.lookAt);
+  GameObject& cam = GameObject::Create("GarageCamera");
+  const Quaternion start = Quaternion::Euler(c.startPitchDegrees, c.startYawDegrees, 0);
+  cam.GetTransform().SetRotation(start);
+  cam.GetTransform().SetPosition(c.lookAt + start * Vector3(0, 0, -c.distance));
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = 50;
+  camera.backgroundColor = {0.16f, 0.17f, 0.2f, 1};
+  DragMouseOrbitAutomated& orbit = cam.AddComponent<DragMouseOrbitAutomated>();
+  orbit.target = aim;
+  orbit.distance = c.distance;
+  orbit.xSpeed = c.xSpeed;
+  orbit.ySpeed = c.ySpeed;
+  orbit.yMinLimit = c.yMinLimit;
+  orbit.yMaxLimit = c.yMaxLimit;
+  orbit.distanceMin = c.distanceMin;
+  orbit.distanceMax = c.distanceMax;
+  orbit.smoothTime = c.smoothTime;
+  orbit.Layermask = obstacles;
+  orbit.isAuomated = c.isAutomated;
+}
+
+// One labelled slider row of a panel; returns the slider.
+Slider& SliderRow(Widget& parent, const std::string& name, const std::string& label, float y, float min, float max) {
+  Text& t = MakeText(parent, name + "Label", label, -150, y, 120, 44, 28);
+  t.align = TextAlign::Left;
+  Slider& s = MakeSlider(parent, name, 55, y, 270, 28);
+  s.SetRange(min, max);
+  return s;
+}
+
+// The paint shop's controls: PAINT opens them; five sections of sliders, confirm and cancel.
+// The sliders follow the shop's working paint whenever the panel opens, on cancel and after
+// a step to another bus.
+struct PaintControls {
+  Handle<Slider> r, g, b, gloss, metal, glassR, glassG, glassB, glassA, neonR, neonG, neonB;
+  Handle<GameObject> panel;
+};
+
+void SyncSliders(const PaintControls& c, const ChangeColor& shop) {
+  const std::pair<const Handle<Slider>*, float> values[] = {
+      {&c.r, shop.R},           {&c.g, shop.G},           {&c.b, shop.B},           {&c.gloss, shop.Glossiness},
+      {&c.metal, shop.Metallic}, {&c.glassR, shop.gR},     {&c.glassG, shop.gG},     {&c.glassB, shop.gB},
+      {&c.glassA, shop.gA},     {&c.neonR, shop.nR},      {&c.neonG, shop.nG},      {&c.neonB, shop.nB}};
+  for (const auto& [slider, value] : values) {
+    if (Slider* s = slider->Get()) s->SetValue(value);
+  }
+}
+
+std::shared_ptr<PaintControls> BuildPaintShop(Panel& colorSelection, ChangeColor& shop, VehicleSelection& garage) {
+  auto controls = std::make_shared<PaintControls>();
+  Handle<ChangeColor> shopRef(shop);
+  Handle<VehicleSelection> garageRef(garage);
+  auto sync = [controls, shopRef] {
+    if (ChangeColor* s = shopRef.Get()) SyncSliders(*controls, *s);
+  };
+
+  Panel& panel = MakePanel(colorSelection, "PaintPanel", 0, -40, 440, 520, kBox);
+  controls->panel = panel.GetGameObject();
+  MakeButton(colorSelection, "PaintButton", "PAINT", 0, 250, 400, 70, [controls, shopRef, sync] {
+    GameObject* p = controls->panel.Get();
+    if (!p) return;
+    const bool open = !p->ActiveSelf();
+    p->SetActive(open);
+    if (open) {
+      sync();
+      if (ChangeColor* s = shopRef.Get()) s->PaintStart();
+    }
+  }).color = kYellow;
+
+  struct Section {
+    const char* name;
+    const char* label;
+  };
+  const Section sections[] = {{"BodySection", "BODY"},
+                              {"GlassSection", "GLASS"},
+                              {"NeonSection", "NEON"},
+                              {"GlossSection", "GLOSS"},
+                              {"MetalSection", "METAL"}};
+  auto pages = std::make_shared<std::vector<Handle<GameObject>>>();
+  std::vector<Panel*> panels;
+  for (int i = 0; i < 5; ++i) {
+    Panel& page = MakePanel(panel, sections[i].name, 0, 10, 420, 300, kClearBox);
+    pages->emplace_back(page.GetGameObject());
+    panels.push_back(&page);
+    Button& tab = MakeButton(panel, std::string(sections[i].name) + "Tab", sections[i].label,
+                             -176.0f + 88.0f * static_cast<float>(i), 200, 80, 52, [pages, i, shopRef] {
+                               for (size_t k = 0; k < pages->size(); ++k) {
+                                 if (GameObject* p = (*pages)[k].Get()) p->SetActive(static_cast<int>(k) == i);
+                               }
+                               if (ChangeColor* s = shopRef.Get()) s->NextSection();
+                             });
+    tab.color = kSlate;
+    if (i > 0) page.GetGameObject().SetActive(false);
+  }
+
+  auto bind = [shopRef](Slider& s, void (ChangeColor::*setter)(float)) {
+    s.onValueChanged.AddListener([shopRef, setter](float v) {
+      if (ChangeColor* c = shopRef.Get()) (c->*setter)(v);
+    });
+    return Handle<Slider>(s);
+  };
+  Panel& body = *panels[0];
+  controls->r = bind(SliderRow(body, "BodyRed", "RED", 110, 0, 1), &ChangeColor::SetR);
+  controls->g = bind(SliderRow(body, "BodyGreen", "GREEN", 55, 0, 1), &ChangeColor::SetG);
+  controls->b = bind(SliderRow(body, "BodyBlue", "BLUE", 0, 0, 1), &ChangeColor::SetB);
+  // The six fixed tints: each tints the body at once and moves the colour sliders to it, so the
+  // shop's preview keeps the tint and a confirm saves it.
+  struct Swatch {
+    const char* name;
+    void (VehicleSelection::*tint)();
+    Color color;
+  };
+  const Swatch swatches[] = {{"SwatchYellow", &VehicleSelection::SetYellowColor, {1, 235.0f / 255, 4.0f / 255, 1}},
+                             {"SwatchBlack", &VehicleSelection::SetBlackColor, {0, 0, 0, 1}},
+                             {"SwatchBlue", &VehicleSelection::SetBlueColor, {0, 0, 1, 1}},
+                             {"SwatchRed", &VehicleSelection::SetRedColor, {1, 0, 0, 1}},
+                             {"SwatchGreen", &VehicleSelection::SetGreenColor, {0, 1, 0, 1}},
+                             {"SwatchWhite", &VehicleSelection::SetWhiteColor, {1, 1, 1, 1}}};
+  for (int k = 0; k < 6; ++k) {
+    const Swatch& s = swatches[k];
+    Button& b = MakeButton(body, s.name, "", -165.0f + 66.0f * static_cast<float>(k), -90, 52, 52,
+                           [garageRef, controls, tint = s.tint, c = s.color] {
+                             if (VehicleSelection* v = garageRef.Get()) (v->*tint)();
+                             for (const auto& [slider, value] : {std::pair{&controls->r, c.r},
+                                                                 std::pair{&controls->g, c.g},
+                                                                 std::pair{&controls->b, c.b}}) {
+                               if (Slider* sl = slider->Get()) sl->SetValue(value);
+                             }
+                           });
+    b.color = s.color;
+  }
+  Panel& glass = *panels[1];
+  controls->glassR = bind(SliderRow(glass, "GlassRed", "RED", 110, 0, 1), &ChangeColor::SetGlassR);
+  controls->glassG = bind(SliderRow(glass, "GlassGreen", "GREEN", 55, 0, 1), &ChangeColor::SetGlassG);
+  controls->glassB = bind(SliderRow(glass, "GlassBlue", "BLUE", 0, 0, 1), &ChangeColor::SetGlassB);
+  controls->glassA = bind(SliderRow(glass, "GlassOpacity", "TINT", -55, 0.5f, 1), &ChangeColor::SetGlassA);
+  Panel& neon = *panels[2];
+  controls->neonR = bind(SliderRow(neon, "NeonRed", "RED", 110, 0, 1), &ChangeColor::SetNeonR);
+  controls->neonG = bind(SliderRow(neon, "NeonGreen", "GREEN", 55, 0, 1), &ChangeColor::SetNeonG);
+  controls->neonB = bind(SliderRow(neon, "NeonBlue", "BLUE", 0, 0, 1), &ChangeColor::SetNeonB);
+  controls->gloss = bind(SliderRow(*panels[3], "Gloss", "SHINE", 55, 0, 1), &ChangeColor::SetGloss);
+  controls->metal = bind(SliderRow(*panels[4], "Metal", "METAL", 55, 0, 1), &ChangeColor::SetMetal);
+
+  MakeButton(panel, "ConfirmPaint", "CONFIRM", 105, -205, 190, 70, [controls, shopRef] {
+    if (ChangeColor* s = shopRef.Get()) s->ConfirmColor();
+    if (GameObject* p = controls->panel.Get()) p->SetActive(false);
+  }).color = kGreen;
+  MakeButton(panel, "CancelPaint", "CANCEL", -105, -205, 190, 70, [controls, shopRef, sync] {
+    if (ChangeColor* s = shopRef.Get()) s->LoadColor();
+    sync();
+    if (GameObject* p = controls->panel.Get()) p->SetActive(false);
+  }).color = kSlate;
+  panel.GetGameObject().SetActive(false);
+  return controls;
+}
+
+void BuildScreen(const GarageData& data, const BusMaterials& materials) {
+  Canvas& canvas = MakeCanvas("GarageCanvas");
+  VehicleSelection& garage = canvas.GetGameObject().AddComponent<VehicleSelection>();
+  AudioSource& click = canvas.GetGameObject().AddComponent<AudioSource>();
+  click.clip = SoundSynth::Get(Sounds::Click);
+  garage.ClickSound = click;
+
+  for (size_t i = 0; i < data.buses.size(); ++i) {
+    const GarageBus& bus = data.buses[i];
+    garage.Cars.push_back(ShowBus(bus, static_cast<int>(i), materials));
+    garage.Name.push_back(bus.name);
+    garage.Price.push_back(bus.price);
+    garage.SpeedValue.push_back(bus.speed);
+    garage.AccelerationValue.push_back(bus.acceleration);
+    garage.HandleValue.push_back(bus.handle);
+    garage.GripValue.push_back(bus.grip);
+  }
+  garage.BodyMaterial = materials.body;
+  GameObject& spawn = GameObject::Create("SpawnPoint");
+  spawn.GetTransform().SetPosition(data.spawnPosition);
+  spawn.GetTransform().SetEulerAngles({0, data.spawnYawDegrees, 0});
+  garage.SpawnPoint = spawn;
+
+  // ---- top bar: back, the bus's name, the balance ----
+  MakeButton(canvas, "BackButton", "BACK", -800, 470, 240, 90, Bind(garage, &VehicleSelection::BackToMainMenu)).color =
+      kSlate;
+  Text& name = MakeText(canvas, "NameText", "", 0, 470, 900, 100, 72, kYellow);
+  garage.NameText = name;
+  Panel& balance = MakePanel(canvas, "BalancePanel", 760, 470, 360, 90, kBox);
+  garage.EarningText = MakeText(balance, "EarningText", "0 XP", 0, 0, 340, 80, 50);
+
+  // ---- the stat bars ----
+  Panel& stats = MakePanel(canvas, "StatsPanel", -660, 250, 520, 300, kBox);
+  MakeText(stats, "StatsTitle", "STATS", 0, 115, 480, 50, 34, kYellow);
+  Slider* bars[4] = {};
+  const char* labels[] = {"SPEED", "ACCELERATION", "HANDLING", "GRIP"};
+  const char* names[] = {"Speed", "Acceleration", "Handle", "Grip"};
+  for (int i = 0; i < 4; ++i) {
+    const float y = 55.0f - 60.0f * static_cast<float>(i);
+    Text& t = MakeText(stats, std::string(names[i]) + "Label", labels[i], -125, y, 230, 44, 28);
+    t.align = TextAlign::Left;
+    bars[i] = &MakeSlider(stats, names[i], 110, y, 240, 26);
+    bars[i]->SetRange(0, 100);
+  }
+  garage.Speed = *bars[0];
+  garage.Acceleration = *bars[1];
+  garage.Handle = *bars[2];
+  garage.Grip = *bars[3];
+
+  // ---- stepping, the price block, buy, select, the video button ----
+  Button& left = MakeButton(canvas, "LeftBtn", "<", -860, -60, 120, 200);
+  Button& right = MakeButton(canvas, "RightBtn", ">", 860, -60, 120, 200);
+  garage.LeftBtn = left.GetGameObject();
+  garage.RightBtn = right.GetGameObject();
+  Text& price = MakeText(canvas, "PriceText", "OWNED", 0, -320, 800, 70, 52);
+  garage.PriceText = price;
+  Button& buy = MakeButton(canvas, "buyBtn", "BUY", 0, -440, 420, 110, Bind(garage, &VehicleSelection::BuyBtn));
+  buy.color = kGreen;
+  Button& select = MakeButton(canvas, "selectbtn", "SELECT", 0, -440, 420, 110, Bind(garage, &VehicleSelection::SelectBtn));
+  select.GetGameObject().GetComponentInChildren<Text>(true)->color = kInk;
+  garage.buyBtn = buy.GetGameObject();
+  garage.selectbtn = select.GetGameObject();
+  buy.GetGameObject().SetActive(false);
+  MakeButton(canvas, "WatchVideoButton", "WATCH VIDEO", -560, -440, 380, 90, Bind(garage, &VehicleSelection::WatchVideo))
+      .color = kSlate;
+
+  // ---- the paint shop ----
+  Panel& colors = MakePanel(canvas, "ColorSelection", 580, 40, 440, 600, kClearBox);
+  garage.ColorSelection = colors.GetGameObject();
+  GameObject& shopObject = GameObject::Create("PaintShop");
+  shopObject.GetTransform().SetParent(&colors.GetTransform(), false);
+  ChangeColor& shop = shopObject.AddComponent<ChangeColor>();
+  shopObject.AddComponent<AudioSource>();  // PaintStart takes it for the spray
+  shop.Mat = materials.body;
+  shop.GMat = materials.glass;
+  shop.Nmat = materials.neon;
+  shop.AuSource = click;
+  shop.ButtonSound = SoundSynth::Get(Sounds::Click);
+  shop.SprayLoadSound = SoundSynth::Get(Sounds::DoorHiss);  // a hiss, like a spray can
+  std::shared_ptr<PaintControls> paint = BuildPaintShop(colors, shop, garage);
+
+  // The arrows step the garage, then point the shop at the bus now on show.
+  auto step = [h = Handle<VehicleSelection>(garage), s = Handle<ChangeColor>(shop), paint](bool next) {
+    VehicleSelection* v = h.Get();
+    if (!v) return;
+    next ? v->RightBtnFun() : v->LeftBtnFun();
+    if (ChangeColor* c = s.Get()) {
+      c->LoadColor();
+      SyncSliders(*paint, *c);
+    }
+  };
+  left.onClick.AddListener([step] { step(false); });
+  right.onClick.AddListener([step] { step(true); });
+  if (data.buses.size() <= 1) right.GetGameObject().SetActive(false);
+
+  // ---- the warning when the balance is short ----
+  Panel& warning = MakePanel(canvas, "WarningPanel", 0, 40, 760, 240, {0.45f, 0.1f, 0.1f, 0.95f});
+  MakeText(warning, "WarningTitle", "NOT ENOUGH XP", 0, 40, 700, 80, 60, kYellow);
+  MakeText(warning, "WarningLine", "Complete missions to earn more.", 0, -45, 700, 50, 34);
+  warning.GetGameObject().SetActive(false);
+  garage.WarningPanel = warning.GetGameObject();
+}
+
+void BuildMissingGarage() {
+  Canvas& canvas = MakeCanvas("GarageCanvas");
+  MakePanel(canvas, "Background", 0, 0, 1920, 1080, {0.13f, 0.16f, 0.22f, 1.0f});
+  MakeText(canvas, "GarageMissing", "THE GARAGE COULD NOT BE LOADED", 0, 60, 1500, 80, 56, kYellow);
+  MakeText(canvas, "GarageMissingHint", "buses.json or garage.json is damaged; the log says where.", 0, -20, 1500, 50,
+           34);
+  MakeButton(canvas, "BackButton", "BACK TO MENU", 0, -200, 520, 100, [] {
+    if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene("MainMenu");
+  });
+}
+
+}  // namespace
+
+void BuildGarage(const GarageData& data) {
+  BuildHall(data);
+  BuildCamera(data.camera, Layers::Mask(Layers::kBuildings));
+  const BusMaterials materials = MakeBusMaterials(data);
+  BuildScreen(data, materials);
+}
+
+void Build(SceneBuild& build) {
+  std::optional<GarageData> data = GarageContent::Load();
+  if (!data) {
+    BuildMissingGarage();
+    LoaderPanel::Build();
+    return;
+  }
+  build.AddStep([d = std::move(*data)] {
+    BuildGarage(d);
+    LoaderPanel::Build();
+  });
+}
+
+}  // namespace GarageScene
