@@ -129,46 +129,64 @@ void NavMeshSystem::Adopt(std::unique_ptr<NavMeshData> mesh) {
   RebuildCrowds();
 }
 
+dtCrowd* NavMeshSystem::MakeCrowd() {
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(settings_.maxAgents, settings_.maxAgentRadiusM, mesh_->Detour())) {
+    dtFreeCrowd(crowd);
+    Debug::LogError("navigation: DetourCrowd could not be set up for " + std::to_string(settings_.maxAgents) +
+                    " agents");
+    return nullptr;
+  }
+  // Avoidance samplings from cheap to fine; agents use settings_.avoidanceQuality.
+  dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+  p.velBias = 0.5f;
+  p.adaptiveDivs = 5;
+  p.adaptiveRings = 2;
+  p.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(0, &p);
+  p.adaptiveDepth = 2;
+  crowd->setObstacleAvoidanceParams(1, &p);
+  p.adaptiveDivs = 7;
+  p.adaptiveDepth = 3;
+  crowd->setObstacleAvoidanceParams(2, &p);
+  p.adaptiveRings = 3;
+  crowd->setObstacleAvoidanceParams(3, &p);
+  for (size_t f = 0; f < filterMasks_.size(); ++f) {
+    crowd->getEditableFilter(static_cast<int>(f))->setIncludeFlags(static_cast<unsigned short>(filterMasks_[f]));
+  }
+  return crowd;
+}
+
 void NavMeshSystem::RebuildCrowds() {
   for (NavMeshAgent* a : agents_) a->crowd_ = -1;
   for (dtCrowd* c : crowds_) dtFreeCrowd(c);
   crowds_.clear();
+  crowdCounts_.clear();
+  farElapsed_.clear();
   if (!mesh_) return;
-  const bool far = std::isfinite(settings_.farRadiusM);
-  const int count = 1 + (far ? settings_.farIntervalFrames : 0);
-  for (int i = 0; i < count; ++i) {
-    dtCrowd* crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(settings_.maxAgents, settings_.maxAgentRadiusM, mesh_->Detour())) {
-      dtFreeCrowd(crowd);
-      Debug::LogError("navigation: DetourCrowd could not be set up for " + std::to_string(settings_.maxAgents) +
-                      " agents");
-      break;
-    }
-    // Avoidance samplings from cheap to fine; agents use settings_.avoidanceQuality.
-    dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
-    p.velBias = 0.5f;
-    p.adaptiveDivs = 5;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &p);
-    p.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(1, &p);
-    p.adaptiveDivs = 7;
-    p.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(2, &p);
-    p.adaptiveRings = 3;
-    crowd->setObstacleAvoidanceParams(3, &p);
-    for (size_t f = 0; f < filterMasks_.size(); ++f) {
-      crowd->getEditableFilter(static_cast<int>(f))->setIncludeFlags(static_cast<unsigned short>(filterMasks_[f]));
-    }
-    crowds_.push_back(crowd);
-  }
-  crowdCounts_.assign(crowds_.size(), 0);
-  farElapsed_.assign(crowds_.size(), 0.0f);
+  dtCrowd* nearCrowd = MakeCrowd();
+  if (!nearCrowd) return;
+  crowds_.push_back(nearCrowd);
+  crowdCounts_.push_back(0);
+  farElapsed_.push_back(0.0f);
+  if (std::isfinite(settings_.farRadiusM)) AddFarCrowds();
   for (NavMeshAgent* a : agents_) {
     a->hasDestination_ = false;
     a->arrived_ = false;
-    if (!crowds_.empty()) Place(*a, a->GetTransform().Position(), 0, true);
+    Place(*a, a->GetTransform().Position(), 0, true);
+  }
+}
+
+// The far crowds join the near one without touching it, so a focus radius given mid-scene
+// leaves every walk as it was.
+void NavMeshSystem::AddFarCrowds() {
+  if (crowds_.size() != 1) return;
+  for (int i = 0; i < settings_.farIntervalFrames; ++i) {
+    dtCrowd* crowd = MakeCrowd();
+    if (!crowd) break;
+    crowds_.push_back(crowd);
+    crowdCounts_.push_back(0);
+    farElapsed_.push_back(0.0f);
   }
 }
 
@@ -371,8 +389,17 @@ Vector3 NavMeshSystem::AgentPosition(const NavMeshAgent& agent) const {
 // ---------------------------------------------------------------- far agents
 
 void NavMeshSystem::SetFocus(Vector3 point) {
+  if (!Finite(point)) return;
   focus_ = point;
   hasFocus_ = true;
+}
+
+void NavMeshSystem::SetFocus(Vector3 point, float radiusM) {
+  if (radiusM > 0) {  // NaN and non-positive radii keep the old one
+    settings_.farRadiusM = radiusM;
+    if (std::isfinite(radiusM)) AddFarCrowds();
+  }
+  SetFocus(point);
 }
 
 void NavMeshSystem::ClearFocus() { hasFocus_ = false; }
@@ -395,7 +422,8 @@ int NavMeshSystem::PickFarCrowd() const {
 
 void NavMeshSystem::Migrate(NavMeshAgent& agent, int toCrowd) {
   const dtCrowdAgent& ag = *crowds_[static_cast<size_t>(agent.crowd_)]->getAgent(agent.crowdIndex_);
-  const Vector3 position = FromArray(ag.npos);
+  // Where the object stands: a far agent's object has glided on past its last tick.
+  const Vector3 position = agent.GetTransform().Position();
   float vel[3];
   dtVcopy(vel, ag.vel);
   const bool walking = agent.hasDestination_ && !agent.arrived_ && ag.targetState != DT_CROWDAGENT_TARGET_FAILED;
@@ -404,6 +432,35 @@ void NavMeshSystem::Migrate(NavMeshAgent& agent, int toCrowd) {
   if (!Place(agent, position, toCrowd, false) && !Place(agent, position, from, true)) return;
   dtVcopy(crowds_[static_cast<size_t>(agent.crowd_)]->getEditableAgent(agent.crowdIndex_)->vel, vel);
   if (walking && !RequestDestination(agent, agent.destination_)) agent.hasDestination_ = false;
+}
+
+// Near agents beyond the radius and its hysteresis go far, far ones inside it come near;
+// with no focus (or an infinite radius) everyone comes near. A few moves a frame at most.
+void NavMeshSystem::MigrateByDistance() {
+  const bool focused = hasFocus_ && std::isfinite(settings_.farRadiusM);
+  const float nearSq = settings_.farRadiusM * settings_.farRadiusM;
+  const float outR = settings_.farRadiusM + std::max(0.0f, settings_.farHysteresisM);
+  const float farSq = outR * outR;
+  int moves = 0;
+  for (size_t i = 0; i < agents_.size() && moves < settings_.maxMigrationsPerFrame; ++i) {
+    NavMeshAgent& a = *agents_[i];
+    if (a.crowd_ < 0 || (!focused && a.crowd_ == 0)) continue;
+    if (!focused) {
+      Migrate(a, 0);
+      ++moves;
+      continue;
+    }
+    const float* p = crowds_[static_cast<size_t>(a.crowd_)]->getAgent(a.crowdIndex_)->npos;
+    const float dx = p[0] - focus_.x, dz = p[2] - focus_.z;
+    const float d2 = dx * dx + dz * dz;
+    if (a.crowd_ == 0 && d2 > farSq) {
+      Migrate(a, PickFarCrowd());
+      ++moves;
+    } else if (a.crowd_ > 0 && d2 < nearSq) {
+      Migrate(a, 0);
+      ++moves;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- the frame
@@ -422,26 +479,7 @@ void NavMeshSystem::Update(float deltaSeconds) {
   for (NavMeshAgent* a : agents_) {
     if (a->crowd_ == 0 || (a->crowd_ > 0 && a->crowd_ == due)) FollowObject(*a);
   }
-  if (hasFocus_ && farCrowds > 0) {
-    const float nearSq = settings_.farRadiusM * settings_.farRadiusM;
-    const float outR = settings_.farRadiusM + std::max(0.0f, settings_.farHysteresisM);
-    const float farSq = outR * outR;
-    int moves = 0;
-    for (size_t i = 0; i < agents_.size() && moves < settings_.maxMigrationsPerFrame; ++i) {
-      NavMeshAgent& a = *agents_[i];
-      if (a.crowd_ < 0) continue;
-      const float* p = crowds_[static_cast<size_t>(a.crowd_)]->getAgent(a.crowdIndex_)->npos;
-      const float dx = p[0] - focus_.x, dz = p[2] - focus_.z;
-      const float d2 = dx * dx + dz * dz;
-      if (a.crowd_ == 0 && d2 > farSq) {
-        Migrate(a, PickFarCrowd());
-        ++moves;
-      } else if (a.crowd_ > 0 && d2 < nearSq) {
-        Migrate(a, 0);
-        ++moves;
-      }
-    }
-  }
+  if (farCrowds > 0) MigrateByDistance();
 
   crowds_[0]->update(dt, nullptr);
   float farDt = 0;

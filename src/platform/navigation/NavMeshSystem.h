@@ -64,9 +64,15 @@ class NavMeshSystem final : public EngineSystem {
   const NavMeshData* Mesh();
 
   // ---- far agents ----
-  // The point that counts as near (the player's bus); far agents are ticked less often.
+  // The point that counts as near (the player's bus); agents farther than the settings'
+  // farRadiusM from it are ticked less often. Call it every frame the focus moves.
   void SetFocus(Vector3 point);
+  // The same, and sets farRadiusM to `radiusM` without disturbing any agent's walk.
+  // [Limit: radiusM > 0; infinity makes every agent near again]
+  void SetFocus(Vector3 point, float radiusM);
+  // No focus: every agent is near again; far ones move back over the next frames.
   void ClearFocus();
+  bool HasFocus() const { return hasFocus_; }
 
   // ---- inspection ----
   int AgentCount() const;     // agents on the mesh, in every crowd
@@ -95,6 +101,9 @@ class NavMeshSystem final : public EngineSystem {
   void SyncScene();
   void Adopt(std::unique_ptr<NavMeshData> mesh);
   void RebuildCrowds();
+  dtCrowd* MakeCrowd();
+  void AddFarCrowds();
+  void MigrateByDistance();
   bool Place(NavMeshAgent& agent, Vector3 position, int crowd, bool logFailure);
   void Remove(NavMeshAgent& agent);
   void Migrate(NavMeshAgent& agent, int toCrowd);
@@ -124,8 +133,11 @@ class NavMeshSystem final : public EngineSystem {
 // Far agents. A whole street of pedestrians costs about 2 ms a crowd tick for 500 agents, so
 // only those near the focus (the bus) are ticked every frame. With farRadiusM set and a focus
 // given, an agent beyond it moves into one of farIntervalFrames far crowds that take turns:
-// each is ticked every farIntervalFrames frames with the time gathered since its last tick,
-// so the cost of far agents is spread evenly over the frames. Between ticks the objects of far
-// agents move on along their velocity, so they glide instead of jumping. Agents only steer
-// round others of their own crowd, which is invisible at that distance. Moving between near
-// and far rebuilds an agent's path, so moves are capped per frame and have a hysteresis band.
+// each is ticked every farIntervalFrames frames with the time gathered since its last tick
+// (capped at maxStepSeconds), so the cost of far agents is spread evenly over the frames.
+// Between ticks the objects of far agents move on along their velocity, so they glide
+// instead of jumping; an object something else moves (a motor) is left to it. Agents only
+// steer round others of their own crowd, which is invisible at that distance. Moving between
+// near and far rebuilds an agent's path (PathPending is true again until its new crowd has
+// searched it), so moves are capped per frame and have a hysteresis band. Without a focus,
+// or with an infinite radius, far agents move back near at the same capped rate.

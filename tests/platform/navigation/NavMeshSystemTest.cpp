@@ -32,17 +32,26 @@ TEST_F(FarAgents, AreTickedLessOftenYetStillArrive) {
   EXPECT_EQ(nav.FarAgentCount(), 1);
   EXPECT_EQ(nav.AgentCount(), 2);
 
-  // The distant one glides between its ticks: it moves every frame, never backwards.
+  // The distant one glides between its ticks: it moves every frame, never backwards. Its
+  // crowd position only changes on its crowd's ticks, the near one's every frame.
   float lastZ = distant.GetTransform().Position().z;
-  int still = 0;
+  Vector3 lastNear = nearby.NextPosition(), lastFar = distant.NextPosition();
+  int still = 0, nearTicks = 0, farTicks = 0;
   for (int f = 0; f < 60; ++f) {
     Frames(1);
     const float z = distant.GetTransform().Position().z;
     EXPECT_GE(z, lastZ - 0.02f) << "frame " << f;
     if (z <= lastZ + 1e-4f) ++still;
     lastZ = z;
+    if (nearby.NextPosition() != lastNear) ++nearTicks;
+    if (distant.NextPosition() != lastFar) ++farTicks;
+    lastNear = nearby.NextPosition();
+    lastFar = distant.NextPosition();
   }
   EXPECT_LT(still, 5);
+  EXPECT_GE(nearTicks, 58) << "a near agent is ticked every frame";
+  EXPECT_GE(farTicks, 14);
+  EXPECT_LE(farTicks, 16) << "a far one every fourth";
   Seconds(6);
   EXPECT_LT(Vector3::Distance(distant.GetTransform().Position(), {8, 0, 8}), 0.3f);
   EXPECT_LT(Vector3::Distance(nearby.GetTransform().Position(), {-7, 0, -3}), 0.3f);
@@ -64,6 +73,54 @@ TEST_F(FarAgents, MoveBetweenNearAndFarAsTheFocusMovesAndKeepTheirWay) {
   Seconds(8);
   EXPECT_LT(Vector3::Distance(agent.GetTransform().Position(), {8, 0, 0}), 0.3f);
   EXPECT_EQ(nav.FarAgentCount(), 0);
+}
+
+using FocusRadius = EngineTest;
+
+// The game gives the radius with the focus, mid-scene, on a system set up with every agent near.
+TEST_F(FocusRadius, GivenMidWalkItSendsFarAgentsAwayAndClearingItBringsThemBack) {
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  nav.SetNavMesh(BuildTestMesh(Blocker::None));
+  std::vector<NavMeshAgent*> walkers;
+  for (int i = 0; i < 6; ++i) {
+    const float x = -7.5f + 3.0f * static_cast<float>(i);
+    walkers.push_back(&SpawnAgent({x, 0, -8}));
+    ASSERT_TRUE(walkers.back()->SetDestination({x, 0, 8}));
+  }
+  Frames(30);
+  EXPECT_EQ(nav.FarAgentCount(), 0);
+  nav.SetFocus({-8, 0, -3}, 4);
+  Frames(1);
+  EXPECT_EQ(nav.GetSettings().farRadiusM, 4.0f);
+  // The walkers at x = 1.5, 4.5 and 7.5 are beyond 9 m (4 m and the 5 m band); x = -1.5 is
+  // 6.5 m to the side and stays near.
+  EXPECT_EQ(nav.FarAgentCount(), 3);
+  for (NavMeshAgent* w : walkers) EXPECT_TRUE(w->RemainingDistance() > 0) << "each keeps its way";
+  Frames(60);
+  nav.ClearFocus();
+  Frames(1);
+  EXPECT_EQ(nav.FarAgentCount(), 0);
+  Seconds(8);
+  for (NavMeshAgent* w : walkers) {
+    EXPECT_LT(Vector3::Distance(w->GetTransform().Position(), {w->GetTransform().Position().x, 0, 8}), 0.3f);
+    EXPECT_FALSE(w->PathPending());
+  }
+}
+
+TEST_F(FocusRadius, FarMovesAreCappedPerFrame) {
+  NavMeshSystem::Settings s;
+  s.maxMigrationsPerFrame = 3;
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  nav.Configure(s);
+  nav.SetNavMesh(BuildTestMesh(Blocker::None));
+  for (int i = 0; i < 8; ++i) SpawnAgent({-7.0f + 2.0f * static_cast<float>(i), 0, 8});
+  nav.SetFocus({0, 0, -9}, 2);
+  Frames(1);
+  EXPECT_EQ(nav.FarAgentCount(), 3);
+  Frames(1);
+  EXPECT_EQ(nav.FarAgentCount(), 6);
+  Frames(1);
+  EXPECT_EQ(nav.FarAgentCount(), 8);
 }
 
 }  // namespace
