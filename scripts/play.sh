@@ -13,4 +13,4 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 demo="$(mktemp -d -t citybus-demo.XXXXXX)"
 trap 'rm -rf "$demo"' EXIT
-"$game" --data-dir "$demo" "$@"
+"$game" --headless --autoplay --data-dir "$demo" "$@"

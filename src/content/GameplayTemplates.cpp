@@ -111,6 +111,7 @@ GameObject& Passenger(GameObject& stop, int n, Vector3 localPosition) {
   Rigidbody& body = p.AddComponent<Rigidbody>();
   body.SetMass(60);
   body.SetKinematic(true);
+  body.SetCenterOfMass({0, 0.85f, 0});
   CapsuleCollider& solid = p.AddComponent<CapsuleCollider>();
   solid.SetRadius(0.25f);
   solid.SetHeight(1.7f);
@@ -288,6 +289,9 @@ Template Pedestrian() {
     body.SetMass(70);
     body.SetKinematic(true);  // carried by its agent; the ragdoll takes over when it dies
     body.SetFreezeRotation(true);
+    // The capsule sits on the centre of mass, so the body is the capsule itself rather than a
+    // compound: rays that skip people then reject it without testing its shape.
+    body.SetCenterOfMass({0, 0.875f, 0});
     CapsuleCollider& solid = p.AddComponent<CapsuleCollider>();
     solid.SetRadius(0.3f);
     solid.SetHeight(1.75f);
