@@ -1,6 +1,6 @@
 // Navigation costs: a crowd of pedestrians through NavMeshAgent and the NavMeshSystem next to
-// a bare DetourCrowd of the same agents on the same navmesh, and the navmesh build of a
-// street-grid city as load slices. Also the animators of the same pedestrians.
+// a bare DetourCrowd of the same agents on the same navmesh, and the navmesh build of the
+// mission city as load slices. Also the animators of the same pedestrians.
 #include <benchmark/benchmark.h>
 
 #include <DetourCrowd.h>
@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <random>
 #include <vector>
 
+#include "content/CityLayout.h"
+#include "content/ContentData.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -34,56 +40,35 @@ double MsSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// A 400 m square of city: 5 x 5 blocks of 56 m at a 74 m pitch with 3.5 m pavements round
-// each block (a kerb of 0.15 m above the road), zebra crossings at every corner, two parks
-// that are walkable all over, and a lamp post every 12 m along the pavements.
-void AddCity(NavMeshSource& city) {
-  constexpr float kBlock = 56, kPitch = 74, kWalk = 3.5f, kKerb = 0.15f, kSegment = 4;
-  constexpr int kBlocks = 5;
-  const float origin = 13;  // the outer streets lie inside the 400 m square too
-  auto strip = [&](float x0, float z0, float x1, float z1) {
-    // Cut into 4 m pieces, as a scene's pavement meshes come.
-    const bool alongX = (x1 - x0) >= (z1 - z0);
-    const float length = alongX ? x1 - x0 : z1 - z0;
-    const int pieces = std::max(1, static_cast<int>(length / kSegment));
-    for (int p = 0; p < pieces; ++p) {
-      const float a = static_cast<float>(p) / static_cast<float>(pieces);
-      const float b = static_cast<float>(p + 1) / static_cast<float>(pieces);
-      if (alongX) {
-        const float xa = x0 + (x1 - x0) * a, xb = x0 + (x1 - x0) * b;
-        city.AddQuad({xa, kKerb, z0}, {xa, kKerb, z1}, {xb, kKerb, z1}, {xb, kKerb, z0});
-      } else {
-        const float za = z0 + (z1 - z0) * a, zb = z0 + (z1 - z0) * b;
-        city.AddQuad({x0, kKerb, za}, {x0, kKerb, zb}, {x1, kKerb, zb}, {x1, kKerb, za});
-      }
+// The mission city of city.json, its walkable ground as the scene builder hands it over
+// (sidewalks, crossings, park lawns), with a lamp post every 12 m along the sidewalks.
+const CityLayout& MissionCity() {
+  static const CityLayout city = [] {
+    std::string error;
+    const std::optional<std::string> text = ContentData::Read("city.json");
+    std::optional<CitySettings> settings = text ? CityLayout::ParseSettings(*text, "city.json", error) : std::nullopt;
+    if (!settings) {
+      std::fprintf(stderr, "%s\n", error.empty() ? "city.json is missing" : error.c_str());
+      std::abort();
     }
-  };
-  for (int bz = 0; bz < kBlocks; ++bz) {
-    for (int bx = 0; bx < kBlocks; ++bx) {
-      const float x0 = origin + static_cast<float>(bx) * kPitch, z0 = origin + static_cast<float>(bz) * kPitch;
-      const float x1 = x0 + kBlock, z1 = z0 + kBlock;
-      if ((bx == 1 && bz == 3) || (bx == 3 && bz == 1)) {
-        strip(x0, z0, x1, z1);  // a park
-      } else {
-        strip(x0, z0, x1, z0 + kWalk);
-        strip(x0, z1 - kWalk, x1, z1);
-        strip(x0, z0 + kWalk, x0 + kWalk, z1 - kWalk);
-        strip(x1 - kWalk, z0 + kWalk, x1, z1 - kWalk);
-      }
-      for (float s = x0 + 6; s < x1 - 3; s += 12) {
-        city.AddObstacle({s, kKerb + 2, z0 + kWalk - 0.4f}, {0.3f, 4, 0.3f});
-        city.AddObstacle({s, kKerb + 2, z1 - kWalk + 0.4f}, {0.3f, 4, 0.3f});
-      }
-      // Crossings from this block's corners over the street to the next block, at road level.
-      constexpr float kStreet = kPitch - kBlock;
-      if (bx + 1 < kBlocks) {
-        city.AddFloor({x1 + kStreet / 2, 0, z0 + 1.5f * kWalk}, kStreet + 0.5f, 3);
-        city.AddFloor({x1 + kStreet / 2, 0, z1 - 1.5f * kWalk}, kStreet + 0.5f, 3);
-      }
-      if (bz + 1 < kBlocks) {
-        city.AddFloor({x0 + 1.5f * kWalk, 0, z1 + kStreet / 2}, 3, kStreet + 0.5f);
-        city.AddFloor({x1 - 1.5f * kWalk, 0, z1 + kStreet / 2}, 3, kStreet + 0.5f);
-      }
+    return CityLayout(*settings);
+  }();
+  return city;
+}
+
+void AddCity(NavMeshSource& source) {
+  const CityLayout& city = MissionCity();
+  const std::vector<float> tris = city.WalkableTriangles();
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
+    source.indices.push_back(static_cast<int>(source.indices.size()));
+  }
+  for (const Rect2& r : city.SidewalkRects()) {
+    const bool alongX = r.maxX - r.minX >= r.maxZ - r.minZ;
+    const float length = alongX ? r.maxX - r.minX : r.maxZ - r.minZ;
+    for (float s = 6; s < length - 3; s += 12) {
+      const Vector3 at = alongX ? Vector3{r.minX + s, 2.15f, r.minZ + 0.4f} : Vector3{r.minX + 0.4f, 2.15f, r.minZ + s};
+      source.AddObstacle(at, {0.3f, 4, 0.3f});
     }
   }
 }
@@ -99,12 +84,13 @@ std::unique_ptr<NavMeshData> BuildCity() {
 
 // Points on the mesh, the same list for both crowds.
 std::vector<Vector3> MeshPoints(const NavMeshData& mesh, int count) {
+  const Rect2 bounds = MissionCity().Bounds();
   std::mt19937 rng(11);
-  std::uniform_real_distribution<float> coord(0, 400);
+  std::uniform_real_distribution<float> x(bounds.minX, bounds.maxX), z(bounds.minZ, bounds.maxZ);
   std::vector<Vector3> points;
   NavMeshHit hit;
   while (static_cast<int>(points.size()) < count) {
-    if (mesh.SamplePosition({coord(rng), 0, coord(rng)}, {3, 2, 3}, -1, hit)) points.push_back(hit.position);
+    if (mesh.SamplePosition({x(rng), 0, z(rng)}, {3, 2, 3}, -1, hit)) points.push_back(hit.position);
   }
   return points;
 }
@@ -259,25 +245,23 @@ void BM_PedestrianCrowdSystemVsBare(benchmark::State& state) {
 }
 BENCHMARK(BM_PedestrianCrowdSystemVsBare)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
-// 500 pedestrians, all ticked every frame (far radius infinite) or only those within 80 m of
-// a focus moving along a street, the rest every 4 frames. Mean and worst navigation frame.
+// 500 pedestrians, all ticked every frame (no focus) or only those within 80 m of a focus
+// (the bus) driving down the middle street, the rest every 4 frames in turns. Mean and worst
+// navigation frame.
 void BM_FiveHundredPedestrians(benchmark::State& state) {
   const bool far = state.range(0) != 0;
   Engine engine;
   NavMeshSystem& nav = NavMeshSystem::Get();
-  if (far) {
-    NavMeshSystem::Settings s;
-    s.farRadiusM = 80;
-    s.farIntervalFrames = 4;
-    nav.Configure(s);
-  }
   nav.SetNavMesh(BuildCity());
   const std::vector<Vector3> points = MeshPoints(*nav.Mesh(), 4096);
   SystemCrowd crowd(points, 500);
-  float focusX = 20;
+  const CityLayout& city = MissionCity();
+  const float streetZ = city.NodePosition({0, city.Settings().rows / 2}).z;
+  const float endX = city.NodePosition({city.Settings().columns - 1, 0}).x;
+  float focusX = 0;
   auto frame = [&] {
-    focusX = focusX > 380 ? 20 : focusX + 0.2f;  // a bus at 12 m/s down one street
-    nav.SetFocus({focusX, 0, 200});
+    focusX = focusX > endX ? 0 : focusX + 0.2f;  // a bus at 12 m/s
+    if (far) nav.SetFocus({focusX, 0, streetZ}, 80);
     crowd.Frame();
   };
   for (int f = 0; f < 180; ++f) frame();
@@ -302,7 +286,7 @@ void BM_CityNavMeshBuildSlices(benchmark::State& state) {
   GameObject& holder = GameObject::Create("city");
   NavMeshSource& city = holder.AddComponent<NavMeshSource>();
   AddCity(city);
-  double totalMs = 0, worstMs = 0, worstOverEstimate = 0;
+  double totalMs = 0, worstMs = 0, worstOverEstimate = 0, estimatedMs = 0;
   int tiles = 0, polys = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -311,8 +295,10 @@ void BM_CityNavMeshBuildSlices(benchmark::State& state) {
     builder.Prepare();
     worstMs = std::max(worstMs, MsSince(start));  // gathering is a slice too
     tiles = 0;
+    estimatedMs = 0;
     for (int i = 0; i < builder.TileCount(); ++i) {
       const float estimateMs = builder.TileCost(i) * 2.0f;
+      estimatedMs += estimateMs;
       const Clock::time_point t0 = Clock::now();
       builder.BuildTile(i);
       const double ms = MsSince(t0);
@@ -330,6 +316,7 @@ void BM_CityNavMeshBuildSlices(benchmark::State& state) {
   state.counters["total_ms"] = totalMs;
   state.counters["worst_slice_ms"] = worstMs;
   state.counters["worst_slice_vs_estimate"] = worstOverEstimate;
+  state.counters["estimated_ms"] = estimatedMs;
 }
 BENCHMARK(BM_CityNavMeshBuildSlices)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -26,9 +26,9 @@ constexpr int kRefBits = 22;
 constexpr int kMaxTileBits = 14;
 // Regions smaller than this many cells are merged into a neighbour where they can be.
 constexpr int kMergeRegionCells = 400;
-// Build cost model of a tile (TileCost), fitted on NavigationBench's city.
+// Build cost model of a tile (TileCost), fitted on the mission city in NavigationBench.
 constexpr float kMsPerGridCell = 0.00004f;
-constexpr float kMsPerWalkableCell = 0.0005f;
+constexpr float kMsPerWalkableCell = 0.0002f;
 
 // Recast reports build errors through its context; ours turns them into log lines.
 class BuildContext final : public rcContext {
@@ -238,7 +238,7 @@ bool NavMeshBuilder::Prepare() {
 float NavMeshBuilder::TileCost(int index) const {
   assert(index >= 0 && index < TileCount());
   if (tileTris_[static_cast<size_t>(index)].empty()) return 0.01f;
-  // Fitted on the street-grid city of NavigationBench (Release): a tile costs per voxel column
+  // Fitted on the mission city in NavigationBench (Release): a tile costs per voxel column
   // of its grid, border included, and again per column of walkable surface in it.
   const float border = 2.0f * (std::ceil(settings_.agentRadiusM / settings_.cellSizeM) + 3.0f);
   const float side = static_cast<float>(tileCells_) + border;

@@ -95,9 +95,9 @@ class NavMeshBuilder {
 };
 
 // Notes. Tiles are small (16 m) because a tile's build time grows with its voxel grid: on the
-// 400 m street-grid city of NavigationBench a 16 m tile takes 0.2-2.4 ms, a 32 m one up to
-// 6 ms, and the whole city about 0.2 s either way. TileCost is a model fitted there (per grid
-// column plus per walkable column), so a load frame packs cheap tiles together and gives a
-// dense one (a park) a frame of its own. Recast puts a surface on top of the voxel it falls
+// mission city (about 400 m square, NavigationBench, Release) a 16 m tile takes at most
+// 0.8 ms, a 32 m one up to 2.8 ms, and the whole city about 0.15 s either way. TileCost is a
+// model fitted there (per grid column plus per walkable column, with some room to spare), so
+// a load frame packs cheap tiles together and gives a dense one (a park) more of a frame. Recast puts a surface on top of the voxel it falls
 // in; each tile is lowered by one cell so the mesh lies on floors at a whole number of cells
 // above the lowest triangle (and at most a cell under other floors) rather than floating.
