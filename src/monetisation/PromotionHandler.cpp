@@ -75,7 +75,10 @@ TimedRoutine PromotionHandler::updateMoreAppsPage(std::string responseJson, [[ma
     Error("Error parsing downloaded descriptor file");
     co_return;
   }
-  const bool update = PromotionFiles::ConfigFileExists(names_) && _currentDesc;
+  // A cache file that did not parse counts as none, but the icons beside it cannot be trusted
+  // to match the new list: they are fetched again as on an update.
+  const bool replacing = PromotionFiles::ConfigFileExists(names_);
+  const bool update = replacing && _currentDesc;
   if (update) {
     if (_currentDesc->Version >= downloaded->Version) {
       Info("Downloaded version is not new.");
@@ -90,7 +93,7 @@ TimedRoutine PromotionHandler::updateMoreAppsPage(std::string responseJson, [[ma
   DataFolder::WriteText(names_.descriptorFile, responseJson);
   _currentDesc = std::move(downloaded);
   auto step = std::make_shared<RoutineRun>();
-  StartCoroutine(updateUI(update, step));
+  StartCoroutine(updateUI(replacing, step));
   WaitFor stepDone{step};
   co_await stepDone;
 }

@@ -32,8 +32,9 @@ class PromotionFiles {
   // The decoded PNG at `filePath`; null when there is no such file, and null after one error
   // line when it is not a PNG within kIconLimits (never a broken texture).
   static std::shared_ptr<Texture2D> LoadPNG(const PromotionNames& names, const std::filesystem::path& filePath);
-  // A sprite over a copy of the whole texture (pivot at its centre, 40 pixels a unit); null
-  // for a null texture.
+  // A sprite over its own copy of the whole texture; null for a null texture. (Our sprites
+  // always cover their whole texture and are drawn centred in their image's rectangle, so
+  // there is no pivot or pixels-per-unit to set.)
   static std::shared_ptr<const Sprite> SpriteFromTex2d(const std::shared_ptr<const Texture2D>& tex);
   static std::shared_ptr<const Sprite> GetSprite(const PromotionNames& names, int index);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "TestSupport.h"
@@ -83,66 +84,63 @@ TEST_F(AdMediation, EnablingStartsTheThreeNetworksInOrderAndKeepsTheManagerAcros
   EXPECT_EQ(AdsManager::instance.Get(), &manager) << "kept across the load";
 }
 
-TEST_F(AdMediation, AVideoRequestShowsAtMostOneAdvertInNetworkOrderAndPreparesTheOthers) {
+TEST_F(AdMediation, EachRequestShowsAtMostOneAdvertInNetworkOrderPreparesTheOthersAndPaysItsReward) {
+  enum class Request { Video, Rewarded, CrossPromotion };
   struct Case {
-    bool primary, secondary, interstitial;
+    Request request;
+    // What the networks hold: primary "video", primary "rewardedVideo", the secondary
+    // placement, an interstitial, an interstitial-network rewarded video.
+    bool video, rewarded, secondary, interstitial, interstitialRewarded;
     Calls calls;
+    int paid;  // into "Earning" once the shown advert has played to its end
   };
+  const std::string ready = "primary.IsReady(video)";
+  const std::string readyRewarded = "primary.IsReady(rewardedVideo)";
+  const std::string available = "secondary.IsAvailable(pl-1)";
+  const std::string load = "secondary.Load(pl-1)";
+  const std::string has = "interstitial.HasInterstitial(Home Screen)";
+  const std::string cache = "interstitial.CacheInterstitial(Home Screen)";
+  const std::string hasRewarded = "interstitial.HasRewardedVideo(Home Screen)";
+  const std::string cacheRewarded = "interstitial.CacheRewardedVideo(Home Screen)";
   const Case cases[] = {
-      {true, false, false,
-       {"primary.IsReady(video)", "primary.Show(video)", "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
-        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
-      {true, true, true,
-       {"primary.IsReady(video)", "primary.Show(video)", "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
-        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
-      {false, true, true,
-       {"primary.IsReady(video)", kPrimaryInit, "secondary.IsAvailable(pl-1)", "secondary.Play(pl-1)",
-        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
-      {false, false, true,
-       {"primary.IsReady(video)", kPrimaryInit, "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
-        "interstitial.HasInterstitial(Home Screen)", "interstitial.ShowInterstitial(Home Screen)"}},
-      {false, false, false,
-       {"primary.IsReady(video)", kPrimaryInit, "secondary.IsAvailable(pl-1)", "secondary.Load(pl-1)",
-        "interstitial.HasInterstitial(Home Screen)", "interstitial.CacheInterstitial(Home Screen)"}},
+      // Video: primary, else secondary, else interstitial; every network is asked.
+      {Request::Video, true, false, false, false, false, {ready, "primary.Show(video)", available, load, has, cache}, 0},
+      {Request::Video, true, true, true, true, true, {ready, "primary.Show(video)", available, load, has, cache}, 0},
+      {Request::Video, false, false, true, true, false, {ready, kPrimaryInit, available, "secondary.Play(pl-1)", has, cache}, 0},
+      {Request::Video, false, false, false, true, false,
+       {ready, kPrimaryInit, available, load, has, "interstitial.ShowInterstitial(Home Screen)"}, 0},
+      {Request::Video, false, false, false, false, false, {ready, kPrimaryInit, available, load, has, cache}, 0},
+      // Rewarded: primary, else the interstitial network's; the secondary network takes no part.
+      {Request::Rewarded, false, true, true, true, true,
+       {readyRewarded, "primary.Show(rewardedVideo, callback)", hasRewarded, cacheRewarded}, 100},
+      {Request::Rewarded, false, true, true, true, false,
+       {readyRewarded, "primary.Show(rewardedVideo, callback)", hasRewarded, cacheRewarded}, 100},
+      {Request::Rewarded, true, false, true, true, true,
+       {readyRewarded, kPrimaryInit, hasRewarded, "interstitial.ShowRewardedVideo(Home Screen)"}, 30},
+      {Request::Rewarded, true, false, true, true, false, {readyRewarded, kPrimaryInit, hasRewarded, cacheRewarded}, 0},
+      // Cross promotion: the interstitial network alone.
+      {Request::CrossPromotion, true, true, true, true, true, {has, "interstitial.ShowInterstitial(Home Screen)"}, 0},
+      {Request::CrossPromotion, true, true, true, false, true, {has, cache}, 0},
   };
   AdsManager& manager = MakeManager();
+  InterstitialNetwork::SetRewardAmount(30);
+  int row = 0;
   for (const Case& c : cases) {
-    Ready(c.primary, false, c.secondary, c.interstitial, false);
+    ++row;
+    Ready(c.video, c.rewarded, c.secondary, c.interstitial, c.interstitialRewarded);
     AdNetworks::ClearCalls();
-    manager.ShowVideoAds();
-    const std::string row = std::to_string(c.primary) + std::to_string(c.secondary) + std::to_string(c.interstitial);
-    EXPECT_EQ(AdNetworks::Calls(), c.calls) << row;
-    EXPECT_EQ(AdNetworks::IsShowing(), c.primary || c.secondary || c.interstitial) << row;
+    const int before = PreferenceStore::GetInt("Earning", 0);
+    if (c.request == Request::Video) manager.ShowVideoAds();
+    if (c.request == Request::Rewarded) manager.ShowRewardedVideoAds();
+    if (c.request == Request::CrossPromotion) manager.ShowCrossPromotion();
+    EXPECT_EQ(AdNetworks::Calls(), c.calls) << "row " << row;
+    const bool shows = std::any_of(c.calls.begin(), c.calls.end(), [](const std::string& call) {
+      return call.find(".Show") != std::string::npos || call.find(".Play") != std::string::npos;
+    });
+    EXPECT_EQ(AdNetworks::IsShowing(), shows) << "row " << row << ": the request returns while its advert shows";
     Frames(2 * AdNetworks::kCallbackFrames);  // the advert closes before the next row
-  }
-}
-
-TEST_F(AdMediation, ARewardedRequestShowsThePrimaryVideoElseTheInterstitialNetworksAndNeverBoth) {
-  struct Case {
-    bool primary, interstitial;
-    Calls calls;
-  };
-  const Case cases[] = {
-      {true, true,
-       {"primary.IsReady(rewardedVideo)", "primary.Show(rewardedVideo, callback)",
-        "interstitial.HasRewardedVideo(Home Screen)", "interstitial.CacheRewardedVideo(Home Screen)"}},
-      {true, false,
-       {"primary.IsReady(rewardedVideo)", "primary.Show(rewardedVideo, callback)",
-        "interstitial.HasRewardedVideo(Home Screen)", "interstitial.CacheRewardedVideo(Home Screen)"}},
-      {false, true,
-       {"primary.IsReady(rewardedVideo)", kPrimaryInit, "interstitial.HasRewardedVideo(Home Screen)",
-        "interstitial.ShowRewardedVideo(Home Screen)"}},
-      {false, false,
-       {"primary.IsReady(rewardedVideo)", kPrimaryInit, "interstitial.HasRewardedVideo(Home Screen)",
-        "interstitial.CacheRewardedVideo(Home Screen)"}},
-  };
-  AdsManager& manager = MakeManager();
-  for (const Case& c : cases) {
-    Ready(false, c.primary, true, true, c.interstitial);
-    AdNetworks::ClearCalls();
-    manager.ShowRewardedVideoAds();
-    EXPECT_EQ(AdNetworks::Calls(), c.calls) << c.primary << c.interstitial;
-    Frames(2 * AdNetworks::kCallbackFrames);
+    EXPECT_FALSE(AdNetworks::IsShowing()) << "row " << row;
+    EXPECT_EQ(PreferenceStore::GetInt("Earning", 0) - before, c.paid) << "row " << row;
   }
 }
 
@@ -226,19 +224,6 @@ TEST_F(AdMediation, AManagerThatGoesStopsListeningForRewards) {
   EXPECT_EQ(AdNetworks::Calls().back(), "interstitial.Unsubscribe(didCompleteRewardedVideo)");
   CompleteInterstitialRewardedVideo(20);
   EXPECT_EQ(Earning(), -1);
-}
-
-TEST_F(AdMediation, ACrossPromotionRequestShowsACachedInterstitialElseCachesOne) {
-  AdsManager& manager = MakeManager();
-  for (bool cached : {true, false}) {
-    InterstitialNetwork::SetInterstitialCached(AdLocation::HomeScreen(), cached);
-    AdNetworks::ClearCalls();
-    manager.ShowCrossPromotion();
-    EXPECT_EQ(AdNetworks::Calls(), (Calls{"interstitial.HasInterstitial(Home Screen)",
-                                          cached ? "interstitial.ShowInterstitial(Home Screen)"
-                                                 : "interstitial.CacheInterstitial(Home Screen)"}));
-    Frames(2 * AdNetworks::kCallbackFrames);
-  }
 }
 
 TEST_F(AdMediation, TheSingleNetworkScriptsShowOrPrepareAndPrimaryRewardsGoToCoins) {

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Debug.h"
 
 namespace {
 std::string Apps(int count) {
-  std::string list;
+  nlohmann::json list = nlohmann::json::array();
   for (int i = 0; i < count; ++i) {
-    list += (i ? "," : "") + std::string(R"({"AppTitle":"A)") + std::to_string(i) + R"(","IconUrl":"http://x/)" +
-            std::to_string(i) + R"(.png","Id":"id)" + std::to_string(i) + "\"}";
+    const std::string n = std::to_string(i);
+    list.push_back({{"AppTitle", "A" + n}, {"IconUrl", "http://x/" + n + ".png"}, {"Id", "id" + n}});
   }
-  return "[" + list + "]";
+  return list.dump();
 }
 }  // namespace
 

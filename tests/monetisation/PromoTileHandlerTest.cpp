@@ -204,6 +204,7 @@ TEST_F(PromotionWindow, ThisGamesOwnAppHidesTheImageButItsStorePageStillOpens) {
 
 TEST_F(PromotionWindow, ACacheThatDoesNotParseIsReplacedByTheNextGoodDownload) {
   Write(kCache, "{\"Version\": 4, \"AppsList-Android\": [");
+  Write(Icon(0), IconPng(99));  // left by whatever list that file once held
   const std::string text = Descriptor(2, kThree);
   server_.Serve("/cross-promo.json", text);
   LogCapture log;
@@ -215,7 +216,22 @@ TEST_F(PromotionWindow, ACacheThatDoesNotParseIsReplacedByTheNextGoodDownload) {
   EXPECT_EQ(logged[1], "E SelfCrossPromo: desciptor is NULL");
   EXPECT_EQ(logged[2].rfind("I SelfCrossPromo: data path: ", 0), 0u);
   EXPECT_EQ(Read(kCache), text);
+  EXPECT_EQ(Read(Icon(0)), IconPng(kThree[0].shade)) << "the icons beside a bad cache are fetched again";
   EXPECT_NE(ShownShade(), -1);
+}
+
+TEST_F(PromotionWindow, ACachedIconThatDoesNotDecodeLeavesThePictureAsItWas) {
+  Cache(5, {{"a", "com.a", 60}});
+  Write(Icon(0), "\x89PNG\r\n\x1a\n but then nothing of an image");
+  server_.Serve("/cross-promo.json", Descriptor(5, {{"a", "com.a", 60}}));
+  LogCapture log;
+  auto& window = MakeTile<SelfCrossPromotionHandler>(Url(), false);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(window.ChosenId(), "com.a");
+  EXPECT_EQ(image_->sprite, initialSprite_) << "no sprite from a file that does not decode";
+  EXPECT_TRUE(image_->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(log.ContainsError("SelfCrossPromo: cannot use icon '" + (dir_ / Icon(0)).string() + "': "));
+  EXPECT_EQ(PressPlay(), Lines{store_ + "com.a"}) << "the play button still leads to the app";
 }
 
 TEST_F(PromotionWindow, AnEmptyListChangesNothingAndAHugeOneIsCutToSixtyFour) {

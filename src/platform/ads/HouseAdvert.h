@@ -3,6 +3,10 @@
 // time, then shows its close button; closing reports the advert finished. While it shows, the
 // game is quiet through the master volume, never through the time scale or the global pause,
 // which the scene loader resets.
+//
+// For the front end: the cover is an opaque panel on the topmost canvas, so it takes every
+// pointer press while it shows; keys and pads are the front end's to hold back from the game
+// while AdNetworks::IsShowing() (the close button is a button like any other).
 #pragma once
 
 #include <string>

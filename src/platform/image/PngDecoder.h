@@ -13,8 +13,10 @@
 struct PngLimits {
   std::uint32_t maxWidth = 4096;              // pixels [Limit: 1 .. 2^31 - 1]
   std::uint32_t maxHeight = 4096;             // pixels [Limit: 1 .. 2^31 - 1]
-  std::size_t maxChunkBytes = 4u << 20;       // any one chunk
-  std::size_t maxChunkCacheBytes = 16u << 20;  // all the ancillary chunks kept together
+  // The chunks beside the pixels (text, profiles and the like) that the decoder reads and
+  // keeps; the pixel data itself is held by the width and height.
+  std::size_t maxChunkBytes = 4u << 20;        // any one such chunk [Limit: <= maxChunkCacheBytes]
+  std::size_t maxChunkCacheBytes = 16u << 20;  // all of them together
 };
 
 class PngDecoder {

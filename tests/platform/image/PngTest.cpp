@@ -35,18 +35,28 @@ std::vector<std::uint8_t> Encode(const Texture2D& t) {
   return png;
 }
 
-// A 2 x 2 PNG of 8-bit grey made straight with spng: the decoder must widen it to RGBA.
-std::vector<std::uint8_t> GreyPng() {
+// A PNG made straight with spng, 8 bits a channel, with a tEXt chunk of `textBytes` letters
+// before the pixels when `textBytes` is not 0.
+std::vector<std::uint8_t> SpngEncode(std::uint32_t width, std::uint32_t height, std::uint8_t colorType,
+                                     const std::vector<std::uint8_t>& pixels, std::size_t textBytes = 0) {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
-  ihdr.width = 2;
-  ihdr.height = 2;
+  ihdr.width = width;
+  ihdr.height = height;
   ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+  ihdr.color_type = colorType;
   spng_set_ihdr(ctx, &ihdr);
-  const std::uint8_t grey[4] = {0, 85, 170, 255};
-  EXPECT_EQ(spng_encode_image(ctx, grey, sizeof grey, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
+  std::string letters(textBytes, 'a');
+  if (textBytes > 0) {
+    spng_text text{};
+    std::strcpy(text.keyword, "Comment");
+    text.type = SPNG_TEXT;
+    text.length = letters.size();
+    text.text = letters.data();
+    EXPECT_EQ(spng_set_text(ctx, &text, 1), 0);
+  }
+  EXPECT_EQ(spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
   std::size_t size = 0;
   int error = 0;
   auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
@@ -56,32 +66,12 @@ std::vector<std::uint8_t> GreyPng() {
   return out;
 }
 
-// A 4 x 4 PNG carrying a tEXt chunk of `textBytes` letters before its pixels.
+// A 2 x 2 PNG of 8-bit grey: the decoder must widen it to RGBA.
+std::vector<std::uint8_t> GreyPng() { return SpngEncode(2, 2, SPNG_COLOR_TYPE_GRAYSCALE, {0, 85, 170, 255}); }
+
+// A 4 x 4 RGBA PNG carrying a tEXt chunk of `textBytes` letters.
 std::vector<std::uint8_t> PngWithText(std::size_t textBytes) {
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = 4;
-  ihdr.height = 4;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  spng_set_ihdr(ctx, &ihdr);
-  std::string letters(textBytes, 'a');
-  spng_text text{};
-  std::strcpy(text.keyword, "Comment");
-  text.type = SPNG_TEXT;
-  text.length = letters.size();
-  text.text = letters.data();
-  EXPECT_EQ(spng_set_text(ctx, &text, 1), 0);
-  const Texture2D pixels = Pattern(4, 4);
-  EXPECT_EQ(spng_encode_image(ctx, pixels.rgba.data(), pixels.rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
-  std::size_t size = 0;
-  int error = 0;
-  auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
-  std::vector<std::uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  spng_ctx_free(ctx);
-  return out;
+  return SpngEncode(4, 4, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, Pattern(4, 4).rgba, textBytes);
 }
 
 }  // namespace
