@@ -15,6 +15,8 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/input/Input.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/rendering/Camera.h"
@@ -27,17 +29,15 @@
 #include "render/WorldRenderer.h"
 #include "render/logic/CanvasScaler.h"
 #include "render/logic/PoseInterpolator.h"
+#include "render/logic/DeviceMapping.h"
+#include "render/logic/UiFocus.h"
 #include "render/logic/UiLayout.h"
+#include "render/logic/UiPointer.h"
 
 namespace {
 
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrameSeconds = 0.1f;  // a stall (a drag of the window) is not a leap in the game
-
-struct PointerEvent {
-  Vector2 position;
-  bool down;
-};
 
 // The window's picture as it is now (the back buffer, before it is shown), top row first.
 bool WriteScreenshot(const std::filesystem::path& file, int width, int height, std::string& error) {
@@ -113,12 +113,13 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   }
 
   Engine& engine = session->GetEngine();
+  Input::SetAxisMap(DeviceMapping::DesktopAxes());
   PoseInterpolator poses;
   engine.AddSystem(&poses);
   SdlInput input;
-  UiLayout layout;
-  UiClickTracker clicks;
-  std::vector<PointerEvent> pointer;
+  UiLayout layout;  // what the last frame showed: where this frame's clicks land
+  UiPointer pointer;
+  UiFocus focus;
   FrameClock clock;
   std::string scene = SceneManager::ActiveSceneName();
   const ListenerId sceneListener = SceneManager::Activated().AddListener([&](const std::string& next) {
@@ -134,23 +135,36 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   while (running) {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     window->Size(ww, wh);
-    pointer.clear();
+    // The keys that drive keep to driving while the driving controls show and the game runs.
+    const bool driving = layout.DriveControlsShown() && Time::TimeScale() > 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ui.ProcessEvent(e);
-      input.Feed(e, ww, wh);
+      bool uiTookPointer = false;
       switch (e.type) {
         case SDL_QUIT:
           running = false;
           break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window->ToggleFullscreen();
+          if (e.key.repeat) break;
+          if (e.key.keysym.scancode == SDL_SCANCODE_F11) window->ToggleFullscreen();
+          if (auto key = DeviceMapping::KeyFor(e.key.keysym.scancode)) {
+            if (auto nav = DeviceMapping::NavForKey(*key, driving)) focus.Apply(*nav, layout);
+          }
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+          if (auto button = DeviceMapping::ButtonFor(e.cbutton.button)) {
+            if (auto nav = DeviceMapping::NavForPad(*button)) focus.Apply(*nav, layout);
+          }
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !pausedByFocus && !AudioListener::IsPaused()) {
-            AudioListener::SetPause(true);
-            pausedByFocus = true;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             input.ReleaseAll();
+            pointer.ReleaseAll();
+            if (!pausedByFocus && !AudioListener::IsPaused()) {
+              AudioListener::SetPause(true);
+              pausedByFocus = true;
+            }
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && pausedByFocus) {
             // Only lift the pause this window put on; the game's own pause menu keeps its own.
             if (AudioListener::IsPaused()) AudioListener::SetPause(false);
@@ -158,40 +172,38 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
           }
           break;
         case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+          mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+          pointer.Move(UiPointer::kMouse, mouse);
+          focus.Hide();
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-            pointer.push_back({mouse, e.type == SDL_MOUSEBUTTONDOWN});
-          }
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+          uiTookPointer = e.type == SDL_MOUSEBUTTONDOWN ? pointer.Down(UiPointer::kMouse, mouse, layout)
+                                                        : pointer.Up(UiPointer::kMouse, mouse, layout);
+          focus.Hide();
           break;
         case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-          pointer.push_back({{e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)},
-                             e.type == SDL_FINGERDOWN});
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+          const Vector2 at{e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)};
+          if (e.type == SDL_FINGERDOWN) uiTookPointer = pointer.Down(id, at, layout);
+          if (e.type == SDL_FINGERMOTION) pointer.Move(id, at);
+          if (e.type == SDL_FINGERUP) uiTookPointer = pointer.Up(id, at, layout);
           break;
+        }
         default:
           break;
       }
+      input.Feed(e, ww, wh, uiTookPointer);
     }
     if (!running) break;
 
-    // Clicks land on what is on screen now.
     window->Size(ww, wh);
     const CanvasScaler scaler(ww, wh);
-    if (!pointer.empty()) {
-      layout.Build(engine, scaler);
-      for (const PointerEvent& p : pointer) {
-        if (p.down) {
-          clicks.PointerDown(layout.ButtonAt(p.position));
-        } else {
-          clicks.PointerUp(layout.ButtonAt(p.position));
-        }
-      }
-    }
-
     window->DrawableSize(dw, dh);
     Camera::SetScreenSize(dw, dh);
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -200,11 +212,14 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     clock.Add(realDt);
     engine.Tick(screenshot ? kScreenshotFrameSeconds : std::min(realDt, kLongestFrameSeconds));
     poses.Prune();
+    pointer.Tick(screenshot ? kScreenshotFrameSeconds : realDt);
 
     world.Draw(dw, dh, GraphicsQuality::Current(), poses, engine.FixedStepFraction());
     layout.Build(engine, scaler);
+    focus.Refresh(layout);
     // A screenshot shows the screen itself, not where the X pointer happens to rest.
-    ui.Draw(layout, scaler, screenshot ? nullptr : layout.ButtonAt(mouse), clicks.Held());
+    const Button* hovered = screenshot || pointer.Holds(UiPointer::kMouse) ? nullptr : layout.ButtonAt(mouse);
+    ui.Draw(layout, scaler, hovered, pointer.Held(), focus.Focused());
 
     if (screenshot && session->Elapsed() + 1e-9 >= screenshotAt) {
       if (!WriteScreenshot(*cl.screenshot, dw, dh, error)) {

@@ -62,7 +62,7 @@ void SdlInput::ReleaseAll() {
   InputFeed::ReleaseAll();
 }
 
-void SdlInput::Feed(const SDL_Event& e, int windowWidth, int windowHeight) {
+void SdlInput::Feed(const SDL_Event& e, int windowWidth, int windowHeight, bool uiTookPointer) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -80,7 +80,7 @@ void SdlInput::Feed(const SDL_Event& e, int windowWidth, int windowHeight) {
                          : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
       if (button < 0) break;
       InputFeed::PointerMovedTo({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-      InputFeed::PointerButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+      if (!uiTookPointer) InputFeed::PointerButton(button, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_FINGERDOWN:
@@ -89,7 +89,7 @@ void SdlInput::Feed(const SDL_Event& e, int windowWidth, int windowHeight) {
       if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = static_cast<long long>(e.tfinger.fingerId);
       if (static_cast<long long>(e.tfinger.fingerId) != finger_) break;
       InputFeed::PointerMovedTo({e.tfinger.x * static_cast<float>(windowWidth), e.tfinger.y * static_cast<float>(windowHeight)});
-      if (e.type != SDL_FINGERMOTION) InputFeed::PointerButton(0, e.type == SDL_FINGERDOWN);
+      if (e.type != SDL_FINGERMOTION && !uiTookPointer) InputFeed::PointerButton(0, e.type == SDL_FINGERDOWN);
       if (e.type == SDL_FINGERUP) finger_ = -1;
       break;
     }

@@ -15,8 +15,9 @@ class SdlInput {
   SdlInput& operator=(const SdlInput&) = delete;
 
   // Hands one window event to the input; events that are not input are ignored. The first
-  // finger on a touch screen is the pointer; `windowWidth` and `windowHeight` place it.
-  void Feed(const SDL_Event& event, int windowWidth, int windowHeight);
+  // finger on a touch screen is the pointer; `windowWidth` and `windowHeight` place it. With
+  // `uiTookPointer` a press or release the UI took moves the pointer but is not pressed.
+  void Feed(const SDL_Event& event, int windowWidth, int windowHeight, bool uiTookPointer = false);
   // Everything up: the window lost focus, so keys released elsewhere are not held forever.
   void ReleaseAll();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Button.h"
@@ -17,6 +18,9 @@
 #include "platform/Sprite.h"
 #include "platform/Text.h"
 #include "platform/Widget.h"
+#include "platform/compass/Compass.h"
+#include "platform/input/Input.h"
+#include "platform/vehicle/OnScreenControls.h"
 #include "render/GlHeaders.h"
 #include "render/logic/CanvasScaler.h"
 #include "render/logic/ImageFill.h"
@@ -142,7 +146,221 @@ void UiRenderer::PruneTextures() {
   }
 }
 
-void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held) {
+void UiRenderer::Label(const char* text, Vector2 centre, float pixels, unsigned color) {
+  ImFont* font = FontFor(pixels);
+  const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0, text);
+  ImGui::GetBackgroundDrawList()->AddText(font, pixels,
+                                          ImVec2(std::round(centre.x - size.x * 0.5f), std::round(centre.y - size.y * 0.5f)),
+                                          color, text);
+}
+
+void UiRenderer::DrawImage(const Image& img, const ScreenRect& r, float s) {
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  const ImVec2 a(r.x0, r.y0), b(r.x1, r.y1);
+  if (img.color.a <= 0 || img.FillAmount() <= 0) return;
+  void* tex = img.sprite ? TextureFor(img.sprite->texture) : nullptr;
+  if (!tex && img.fill == ImageFill::Radial) {
+    // A radial fill with no sprite is a ring: a faint track and the filled arc over it.
+    const Vector2 c = r.Center();
+    const float thickness = std::min(r.Width(), r.Height()) * 0.16f;
+    const float radius = std::min(r.Width(), r.Height()) * 0.5f - thickness * 0.5f;
+    const int segments = std::max(24, static_cast<int>(radius * 0.5f));
+    dl->AddCircle(V(c), radius, ToImColor(img.color, 0.22f), segments, thickness);
+    const float start = -Mathf::Pi * 0.5f;
+    dl->PathArcTo(V(c), radius, start, start + 2.0f * Mathf::Pi * img.FillAmount(), segments);
+    dl->PathStroke(ToImColor(img.color), 0, thickness);
+    return;
+  }
+  ImageFillPolygon(img.fill, img.FillAmount(), fill_);
+  if (tex) {
+    const ImU32 col = ToImColor(img.color);
+    dl->PushTextureID(tex);
+    const int n = static_cast<int>(fill_.size());
+    dl->PrimReserve((n - 2) * 3, n);
+    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    for (const Vector2& p : fill_) {
+      dl->PrimWriteVtx(ImVec2(r.x0 + p.x * r.Width(), r.y0 + p.y * r.Height()), ImVec2(p.x, p.y), col);
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+      dl->PrimWriteIdx(base);
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    dl->PopTextureID();
+  } else if (img.fill == ImageFill::Simple || img.FillAmount() >= 1) {
+    // Square plain images are dots and discs; others are soft-cornered tiles.
+    const float side = std::min(r.Width(), r.Height());
+    const bool round = std::fabs(r.Width() - r.Height()) < 0.5f;
+    dl->AddRectFilled(a, b, ToImColor(img.color), round ? side * 0.5f : std::min(side * 0.2f, 10.0f * s));
+  } else {
+    for (Vector2& p : fill_) p = {r.x0 + p.x * r.Width(), r.y0 + p.y * r.Height()};
+    dl->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(fill_.data()), static_cast<int>(fill_.size()),
+                            ToImColor(img.color));
+  }
+}
+
+void UiRenderer::DrawText(const Text& t, const ScreenRect& r, float s) {
+  if (t.text.empty() || t.color.a <= 0) return;
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  const float px = std::max(t.fontSize * s, 1.0f);
+  ImFont* font = FontFor(px);
+  const float wrap = std::max(r.Width(), px);
+  // Lay out line by line so each line can be aligned on its own.
+  textLines_.clear();
+  const char* p = t.text.data();
+  const char* const end = p + t.text.size();
+  for (;;) {
+    const char* nl = std::find(p, end, '\n');
+    const char* q = p;
+    do {
+      const char* cut = font->CalcWordWrapPositionA(px / font->FontSize, q, nl, wrap);
+      if (cut == q) cut = std::min(nl, q + 1);  // a word wider than the box: take a letter
+      const char* lineEnd = cut;
+      while (lineEnd > q && lineEnd[-1] == ' ') --lineEnd;
+      textLines_.push_back({q, lineEnd, font->CalcTextSizeA(px, FLT_MAX, 0, q, lineEnd).x});
+      q = cut;
+      while (q < nl && *q == ' ') ++q;
+    } while (q < nl);
+    if (nl == end) break;
+    p = nl + 1;
+  }
+  const float lineHeight = px * 1.12f;
+  float y = r.Center().y - lineHeight * static_cast<float>(textLines_.size()) * 0.5f + (lineHeight - px) * 0.5f;
+  const ImU32 col = ToImColor(t.color);
+  for (const TextLine& line : textLines_) {
+    float x = r.x0;
+    if (t.align == TextAlign::Center) x = r.Center().x - line.width * 0.5f;
+    if (t.align == TextAlign::Right) x = r.x1 - line.width;
+    if (line.end > line.begin) dl->AddText(font, px, ImVec2(std::round(x), std::round(y)), col, line.begin, line.end);
+    y += lineHeight;
+  }
+}
+
+void UiRenderer::DrawDriveControl(const DriveControl& c, const ScreenRect& r, float s) {
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  using K = DriveControl::Kind;
+  const Vector2 mid = r.Center();
+  const float radius = std::min(r.Width(), r.Height()) * 0.5f;
+  const ImU32 base = c.held ? IM_COL32(255, 255, 255, 110) : IM_COL32(18, 22, 30, 120);
+  const ImU32 line = IM_COL32(255, 255, 255, c.held ? 255 : 200);
+  const float stroke = std::max(2.0f, 4.0f * s);
+  switch (c.kind) {
+    case K::Gas:
+    case K::Brake: {
+      // A pedal: a tall plate with treads, green for go, red for stop; pressed, it sinks.
+      const bool gas = c.kind == K::Gas;
+      const Color tone = gas ? Color{0.25f, 0.75f, 0.35f, 1} : Color{0.9f, 0.28f, 0.22f, 1};
+      const float sink = c.held ? 6.0f * s : 0.0f;
+      const ImVec2 a(r.x0, r.y0 + sink), b(r.x1, r.y1);
+      const float rounding = 18.0f * s;
+      dl->AddRectFilled(ImVec2(a.x, a.y + 8 * s), ImVec2(b.x, b.y + 8 * s), IM_COL32(0, 0, 0, 90), rounding);
+      dl->AddRectFilled(a, b, ToImColor(c.held ? Shade(tone, -0.25f) : tone, 0.85f), rounding);
+      const float inset = r.Width() * 0.2f;
+      for (int i = 1; i <= 4; ++i) {
+        const float y = a.y + (b.y - a.y) * (0.2f + 0.15f * static_cast<float>(i - 1));
+        dl->AddLine(ImVec2(a.x + inset, y), ImVec2(b.x - inset, y), IM_COL32(0, 0, 0, 70), 5.0f * s);
+      }
+      dl->AddRect(a, b, line, rounding, 0, stroke);
+      Label(gas ? "GAS" : "BRAKE", {mid.x, b.y - 28.0f * s}, 30.0f * s, IM_COL32(255, 255, 255, 240));
+      break;
+    }
+    case K::Left:
+    case K::Right: {
+      dl->AddCircleFilled(V(mid), radius, base, 40);
+      dl->AddCircle(V(mid), radius - stroke * 0.5f, line, 40, stroke);
+      const float d = c.kind == K::Left ? -1.0f : 1.0f, k = radius * 0.45f;
+      dl->AddTriangleFilled(ImVec2(mid.x + d * k, mid.y), ImVec2(mid.x - d * k * 0.6f, mid.y - k),
+                            ImVec2(mid.x - d * k * 0.6f, mid.y + k), line);
+      break;
+    }
+    case K::Wheel: {
+      // The rim, three spokes and a mark at the top that shows how far it is turned.
+      const float turn = std::clamp(c.value.x, -1.0f, 1.0f) * DriveControl::kWheelLockDegrees * Mathf::Deg2Rad;
+      const float rim = radius * 0.14f;
+      dl->AddCircleFilled(V(mid), radius, IM_COL32(18, 22, 30, 70), 48);
+      dl->AddCircle(V(mid), radius - rim * 0.5f, c.held ? IM_COL32(250, 250, 250, 235) : IM_COL32(40, 44, 52, 230), 48, rim);
+      for (float spoke : {0.5f * Mathf::Pi, Mathf::Pi * 7.0f / 6.0f, -Mathf::Pi / 6.0f}) {
+        // Screen angles clockwise from three o'clock; the spokes point down and to the sides.
+        const float a = spoke + turn;
+        dl->AddLine(V(mid), ImVec2(mid.x + std::cos(a) * (radius - rim), mid.y + std::sin(a) * (radius - rim)),
+                    IM_COL32(40, 44, 52, 230), rim * 0.8f);
+      }
+      dl->AddCircleFilled(V(mid), radius * 0.2f, IM_COL32(40, 44, 52, 240), 24);
+      const float top = -0.5f * Mathf::Pi + turn;
+      dl->AddCircleFilled(ImVec2(mid.x + std::cos(top) * (radius - rim * 0.5f), mid.y + std::sin(top) * (radius - rim * 0.5f)),
+                          rim * 0.6f, IM_COL32(250, 190, 40, 255), 16);
+      break;
+    }
+    case K::Stick: {
+      dl->AddCircleFilled(V(mid), radius, base, 48);
+      dl->AddCircle(V(mid), radius - stroke * 0.5f, line, 48, stroke);
+      for (int i = 0; i < 4; ++i) {
+        // Small arrowheads at the four edges.
+        const float a = static_cast<float>(i) * 0.5f * Mathf::Pi;
+        const Vector2 dir{std::cos(a), std::sin(a)}, side{-dir.y, dir.x};
+        const Vector2 tip = mid + dir * (radius * 0.86f), back = mid + dir * (radius * 0.72f);
+        dl->AddTriangleFilled(V(tip), V(back + side * (radius * 0.1f)), V(back - side * (radius * 0.1f)),
+                              IM_COL32(255, 255, 255, 150));
+      }
+      const Vector2 v{std::clamp(c.value.x, -1.0f, 1.0f), std::clamp(c.value.y, -1.0f, 1.0f)};
+      const Vector2 knob = mid + Vector2(v.x, -v.y) * (radius * 0.55f);
+      dl->AddCircleFilled(V(knob), radius * 0.38f, c.held ? IM_COL32(255, 255, 255, 240) : IM_COL32(230, 232, 236, 200), 32);
+      break;
+    }
+    case K::TiltHint: {
+      // A phone turned as far as the steering is: the arrow keys tilt it on a desktop.
+      const float tilt = std::clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f) * 25.0f * Mathf::Deg2Rad;
+      const float hw = r.Height() * 0.9f, hh = r.Height() * 0.42f;
+      const Vector2 ax{std::cos(tilt), std::sin(tilt)}, ay{-std::sin(tilt), std::cos(tilt)};
+      const Vector2 phone = {mid.x - r.Width() * 0.22f, mid.y};
+      const Vector2 corners[] = {phone - ax * hw - ay * hh, phone + ax * hw - ay * hh, phone + ax * hw + ay * hh,
+                                 phone - ax * hw + ay * hh};
+      dl->AddQuadFilled(V(corners[0]), V(corners[1]), V(corners[2]), V(corners[3]), base);
+      dl->AddQuad(V(corners[0]), V(corners[1]), V(corners[2]), V(corners[3]), line, stroke);
+      Label("TILT", {mid.x + r.Width() * 0.28f, mid.y - r.Height() * 0.18f}, 28.0f * s, line);
+      Label("<   >", {mid.x + r.Width() * 0.28f, mid.y + r.Height() * 0.2f}, 28.0f * s, line);
+      break;
+    }
+  }
+}
+
+void UiRenderer::DrawCompass(Compass& compass, const ScreenRect& r, float s) {
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  compass.Refresh();  // the camera moved after the compass's own LateUpdate
+  const CompassReading& reading = compass.Reading();
+  const Vector2 mid = r.Center();
+  const float radius = std::min(r.Width(), r.Height()) * 0.5f;
+  dl->AddCircleFilled(V(mid), radius, IM_COL32(12, 16, 22, 170), 48);
+  dl->AddCircle(V(mid), radius - 2.0f * s, IM_COL32(255, 255, 255, 170), 48, std::max(1.5f, 3.0f * s));
+  if (!reading.hasCamera) return;
+  // Compass degrees are clockwise from north; on screen north sits where the view turns to it.
+  auto at = [&](float degrees, float distance) {
+    const float a = (degrees - 90.0f) * Mathf::Deg2Rad;
+    return Vector2(mid.x + std::cos(a) * distance, mid.y + std::sin(a) * distance);
+  };
+  const char* const marks[] = {"N", "E", "S", "W"};
+  for (int i = 0; i < 4; ++i) {
+    const float d = static_cast<float>(i) * 90.0f - reading.headingDegrees;
+    Label(marks[i], at(d, radius * 0.74f), (i == 0 ? 34.0f : 24.0f) * s,
+          i == 0 ? IM_COL32(255, 90, 80, 255) : IM_COL32(230, 232, 236, 210));
+  }
+  if (!reading.hasTarget) return;
+  const float d = reading.relativeDegrees;
+  const Vector2 tip = at(d, radius * 0.52f), tail = at(d + 180.0f, radius * 0.3f);
+  const Vector2 left = at(d - 90.0f, radius * 0.2f), right = at(d + 90.0f, radius * 0.2f);
+  dl->AddTriangleFilled(V(tip), V(left), V(tail), IM_COL32(255, 200, 40, 255));
+  dl->AddTriangleFilled(V(tip), V(tail), V(right), IM_COL32(230, 160, 20, 255));
+  char distance[32];
+  if (reading.distanceMetres >= 1000.0f) {
+    std::snprintf(distance, sizeof distance, "%.1f km", static_cast<double>(reading.distanceMetres) / 1000.0);
+  } else {
+    std::snprintf(distance, sizeof distance, "%d m", static_cast<int>(std::lround(reading.distanceMetres)));
+  }
+  Label(distance, {mid.x, r.y1 + 24.0f * s}, 30.0f * s, IM_COL32(255, 255, 255, 235));
+}
+
+void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held,
+                      const Button* focused) {
   if (++frame_ % 120 == 0) PruneTextures();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -170,59 +388,27 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
           c = {grey, grey, grey, c.a * 0.55f};
         } else if (&btn == held) {
           c = Shade(c, -0.18f);
-        } else if (&btn == hovered) {
+        } else if (&btn == hovered || &btn == focused) {
           c = Shade(c, 0.15f);
         }
         const float rounding = std::min(r.Height() * 0.22f, 18.0f * s);
         const float drop = (&btn == held ? 2.0f : 6.0f) * s;
-        dl->AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), ToImColor(Shade(c, -0.45f), 0.8f), rounding);
-        dl->AddRectFilled(a, b, ToImColor(c), rounding);
-        break;
-      }
-      case UiItemKind::Image: {
-        const auto& img = static_cast<const Image&>(*item.widget);
-        if (img.color.a <= 0 || img.FillAmount() <= 0) break;
-        void* tex = img.sprite ? TextureFor(img.sprite->texture) : nullptr;
-        if (!tex && img.fill == ImageFill::Radial) {
-          // A radial fill with no sprite is a ring: a faint track and the filled arc over it.
-          const Vector2 c = r.Center();
-          const float thickness = std::min(r.Width(), r.Height()) * 0.16f;
-          const float radius = std::min(r.Width(), r.Height()) * 0.5f - thickness * 0.5f;
-          const int segments = std::max(24, static_cast<int>(radius * 0.5f));
-          dl->AddCircle(V(c), radius, ToImColor(img.color, 0.22f), segments, thickness);
-          const float start = -Mathf::Pi * 0.5f;
-          dl->PathArcTo(V(c), radius, start, start + 2.0f * Mathf::Pi * img.FillAmount(), segments);
-          dl->PathStroke(ToImColor(img.color), 0, thickness);
-          break;
+        if (c.a > 0) {
+          dl->AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), ToImColor(Shade(c, -0.45f), 0.8f),
+                            rounding);
+          dl->AddRectFilled(a, b, ToImColor(c), rounding);
         }
-        ImageFillPolygon(img.fill, img.FillAmount(), fill_);
-        if (tex) {
-          const ImU32 col = ToImColor(img.color);
-          dl->PushTextureID(tex);
-          const int n = static_cast<int>(fill_.size());
-          dl->PrimReserve((n - 2) * 3, n);
-          const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-          for (const Vector2& p : fill_) {
-            dl->PrimWriteVtx(ImVec2(r.x0 + p.x * r.Width(), r.y0 + p.y * r.Height()), ImVec2(p.x, p.y), col);
-          }
-          for (int i = 1; i + 1 < n; ++i) {
-            dl->PrimWriteIdx(base);
-            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
-          }
-          dl->PopTextureID();
-        } else if (img.fill == ImageFill::Simple || img.FillAmount() >= 1) {
-          // Square plain images are dots and discs; others are soft-cornered tiles.
-          const float side = std::min(r.Width(), r.Height());
-          const bool round = std::fabs(r.Width() - r.Height()) < 0.5f;
-          dl->AddRectFilled(a, b, ToImColor(img.color), round ? side * 0.5f : std::min(side * 0.2f, 10.0f * s));
-        } else {
-          for (Vector2& p : fill_) p = {r.x0 + p.x * r.Width(), r.y0 + p.y * r.Height()};
-          dl->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(fill_.data()), static_cast<int>(fill_.size()),
-                                  ToImColor(img.color));
+        if (&btn == focused) {
+          // The keyboard's focus: a bright outline standing off the button.
+          const float gap = 6.0f * s;
+          dl->AddRect(ImVec2(a.x - gap, a.y - gap), ImVec2(b.x + gap, b.y + gap + drop), IM_COL32(255, 255, 255, 255),
+                      rounding + gap, 0, std::max(2.0f, 5.0f * s));
         }
         break;
       }
+      case UiItemKind::Image:
+        DrawImage(static_cast<const Image&>(*item.widget), r, s);
+        break;
       case UiItemKind::Slider: {
         const auto& sl = static_cast<const Slider&>(*item.widget);
         const float rounding = r.Height() * 0.5f;
@@ -233,45 +419,23 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
           dl->AddRectFilled(a, ImVec2(r.x0 + w, b.y), IM_COL32(255, 255, 255, 242), rounding);
         }
         dl->AddRect(a, b, IM_COL32(255, 255, 255, 150), rounding, 0, std::max(1.0f, 2.0f * s));
-        break;
-      }
-      case UiItemKind::Text: {
-        const auto& t = static_cast<const Text&>(*item.widget);
-        if (t.text.empty() || t.color.a <= 0) break;
-        const float px = std::max(t.fontSize * s, 1.0f);
-        ImFont* font = FontFor(px);
-        const float wrap = std::max(r.Width(), px);
-        // Lay out line by line so each line can be aligned on its own.
-        textLines_.clear();
-        const char* p = t.text.data();
-        const char* const end = p + t.text.size();
-        for (;;) {
-          const char* nl = std::find(p, end, '\n');
-          const char* q = p;
-          do {
-            const char* cut = font->CalcWordWrapPositionA(px / font->FontSize, q, nl, wrap);
-            if (cut == q) cut = std::min(nl, q + 1);  // a word wider than the box: take a letter
-            const char* lineEnd = cut;
-            while (lineEnd > q && lineEnd[-1] == ' ') --lineEnd;
-            textLines_.push_back({q, lineEnd, font->CalcTextSizeA(px, FLT_MAX, 0, q, lineEnd).x});
-            q = cut;
-            while (q < nl && *q == ' ') ++q;
-          } while (q < nl);
-          if (nl == end) break;
-          p = nl + 1;
-        }
-        const float lineHeight = px * 1.12f;
-        float y = r.Center().y - lineHeight * static_cast<float>(textLines_.size()) * 0.5f + (lineHeight - px) * 0.5f;
-        const ImU32 col = ToImColor(t.color);
-        for (const TextLine& line : textLines_) {
-          float x = r.x0;
-          if (t.align == TextAlign::Center) x = r.Center().x - line.width * 0.5f;
-          if (t.align == TextAlign::Right) x = r.x1 - line.width;
-          if (line.end > line.begin) dl->AddText(font, px, ImVec2(std::round(x), std::round(y)), col, line.begin, line.end);
-          y += lineHeight;
+        if (sl.onValueChanged.ListenerCount() > 0) {
+          // A slider the player drags shows its knob.
+          const float x = r.x0 + r.Height() * 0.5f + (r.Width() - r.Height()) * v;
+          dl->AddCircleFilled(ImVec2(x, r.Center().y), r.Height() * 0.62f, IM_COL32(255, 255, 255, 255), 24);
+          dl->AddCircle(ImVec2(x, r.Center().y), r.Height() * 0.62f, IM_COL32(0, 0, 0, 90), 24, std::max(1.0f, 2.0f * s));
         }
         break;
       }
+      case UiItemKind::Text:
+        DrawText(static_cast<const Text&>(*item.widget), r, s);
+        break;
+      case UiItemKind::DriveControl:
+        DrawDriveControl(static_cast<const DriveControl&>(*item.widget), r, s);
+        break;
+      case UiItemKind::Compass:
+        if (Compass* compass = item.widget->GetGameObject().GetComponent<Compass>()) DrawCompass(*compass, r, s);
+        break;
     }
   }
   ImGui::Render();

@@ -14,8 +14,13 @@
 struct ImFont;
 struct SDL_Window;
 struct Texture2D;
+struct ScreenRect;
 class Button;
 class CanvasScaler;
+class Compass;
+class DriveControl;
+class Image;
+class Text;
 class UiLayout;
 union SDL_Event;
 
@@ -27,9 +32,11 @@ class UiRenderer {
 
   // Lets ImGui see window events (its own idea of the mouse and the window size).
   void ProcessEvent(const SDL_Event& event);
-  // Draws the layout over whatever the window holds. `hovered` and `held` are the buttons
-  // under the pointer and pressed down now; either may be null.
-  void Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held);
+  // Draws the layout over whatever the window holds. `hovered`, `held` and `focused` are the
+  // buttons under the pointer, pressed down now and holding the keyboard's focus; any may be
+  // null.
+  void Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held,
+            const Button* focused);
 
  private:
   struct GpuTexture {
@@ -37,6 +44,12 @@ class UiRenderer {
     unsigned id = 0;
   };
   ImFont* FontFor(float pixels) const;
+  void DrawText(const Text& t, const ScreenRect& r, float scale);
+  void DrawImage(const Image& img, const ScreenRect& r, float scale);
+  void DrawDriveControl(const DriveControl& c, const ScreenRect& r, float scale);
+  void DrawCompass(Compass& compass, const ScreenRect& r, float scale);
+  // One line of text centred on `centre`, `pixels` high.
+  void Label(const char* text, Vector2 centre, float pixels, unsigned color);
   void* TextureFor(const std::shared_ptr<const Texture2D>& texture);
   void PruneTextures();
 

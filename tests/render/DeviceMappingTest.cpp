@@ -1,6 +1,8 @@
 // The window's keys and pads as the game reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 #include "TestSupport.h"
@@ -83,4 +85,72 @@ TEST_F(MappedInput, MappedKeysAndTheLeftStickDriveTheGamesAxes) {
   InputFeed::PadAxis(y, DeviceMapping::AxisValue(y, -32768));
   Frames(1);
   EXPECT_NEAR(Input::GetAxisRaw("Vertical"), 1.0f, 1e-3f) << "stick pushed up drives forward";
+}
+
+TEST_F(MappedInput, ThePadsTriggersAreThrottleAndBrakeOnTheDesktop) {
+  Input::SetAxisMap(DeviceMapping::DesktopAxes());
+  InputFeed::PadConnected(true);
+  struct Case {
+    float rightTrigger, leftTrigger, leftY;
+    float vertical;
+    const char* why;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 1, "right trigger: full throttle"},
+      {0, 1, 0, -1, "left trigger: brake"},
+      {0.6f, 0.9f, 0, -(0.9f - 0.15f) / 0.85f, "both: the stronger wins (past the dead zone), never a sum"},
+      {0, 0, 1, 1, "the stick still drives"},
+      {0.05f, 0, 0, 0, "a resting trigger inside the dead zone reads nothing"},
+  };
+  for (const Case& c : cases) {
+    InputFeed::PadAxis(GamepadAxis::RightTrigger, c.rightTrigger);
+    InputFeed::PadAxis(GamepadAxis::LeftTrigger, c.leftTrigger);
+    InputFeed::PadAxis(GamepadAxis::LeftY, c.leftY);
+    Frames(1);
+    EXPECT_NEAR(Input::GetAxis("Vertical"), c.vertical, 1e-3f) << c.why;
+  }
+  for (const AxisBinding& a : DeviceMapping::DesktopAxes()) {
+    if (a.name != "Vertical") {
+      const auto& d = AxisMap::Default();
+      auto same = std::find_if(d.begin(), d.end(), [&a](const AxisBinding& b) { return b.name == a.name; });
+      ASSERT_NE(same, d.end());
+      EXPECT_EQ(same->sources.size(), a.sources.size()) << a.name << " is the game's own";
+    }
+  }
+  Input::SetAxisMap(AxisMap::Default());
+}
+
+TEST(DeviceMappings, MenuKeysAndPadButtonsAndTheKeysThatDriveKeepToDriving) {
+  struct Case {
+    KeyCode key;
+    std::optional<UiNav> inMenus, whileDriving;
+  };
+  const Case cases[] = {
+      {KeyCode::UpArrow, UiNav::Up, std::nullopt},      {KeyCode::S, UiNav::Down, std::nullopt},
+      {KeyCode::A, UiNav::Left, std::nullopt},          {KeyCode::RightArrow, UiNav::Right, std::nullopt},
+      {KeyCode::Space, UiNav::Press, std::nullopt},     {KeyCode::Enter, UiNav::Press, UiNav::Press},
+      {KeyCode::Tab, UiNav::Next, UiNav::Next},         {KeyCode::Escape, UiNav::Back, UiNav::Back},
+      {KeyCode::H, std::nullopt, std::nullopt},         {KeyCode::C, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeviceMapping::NavForKey(c.key, false), c.inMenus) << static_cast<int>(c.key);
+    EXPECT_EQ(DeviceMapping::NavForKey(c.key, true), c.whileDriving) << static_cast<int>(c.key);
+  }
+  EXPECT_EQ(DeviceMapping::NavForPad(GamepadButton::DpadDown), UiNav::Down);
+  EXPECT_EQ(DeviceMapping::NavForPad(GamepadButton::South), UiNav::Press);
+  EXPECT_EQ(DeviceMapping::NavForPad(GamepadButton::Start), UiNav::Back) << "Start pauses";
+  EXPECT_EQ(DeviceMapping::NavForPad(GamepadButton::East), UiNav::Back);
+  EXPECT_FALSE(DeviceMapping::NavForPad(GamepadButton::LeftShoulder));
+  for (const NavKeyBinding& k : DeviceMapping::NavKeys()) {
+    // Space is the handbrake; the rest drive through the game's axes.
+    const bool drives = k.key == KeyCode::Space || [&k] {
+                          for (const AxisBinding& a : AxisMap::Default()) {
+                            for (const AxisSource& s : a.sources) {
+                              if (s.kind == AxisSource::Kind::Keys && (s.negative == k.key || s.positive == k.key)) return true;
+                            }
+                          }
+                          return false;
+                        }();
+    EXPECT_EQ(k.drives, drives) << "key " << static_cast<int>(k.key) << ": a key that drives must not work the menus while driving";
+  }
 }

@@ -35,7 +35,59 @@ constexpr ButtonBinding kButtons[] = {
     {PadCode::DpadRight, GamepadButton::DpadRight},
 };
 
+constexpr NavKeyBinding kNavKeys[] = {
+    {KeyCode::UpArrow, UiNav::Up, true},       {KeyCode::W, UiNav::Up, true},
+    {KeyCode::DownArrow, UiNav::Down, true},   {KeyCode::S, UiNav::Down, true},
+    {KeyCode::LeftArrow, UiNav::Left, true},   {KeyCode::A, UiNav::Left, true},
+    {KeyCode::RightArrow, UiNav::Right, true}, {KeyCode::D, UiNav::Right, true},
+    {KeyCode::Space, UiNav::Press, true},      {KeyCode::Enter, UiNav::Press, false},
+    {KeyCode::Tab, UiNav::Next, false},        {KeyCode::Escape, UiNav::Back, false},
+};
+
+constexpr NavPadBinding kNavPads[] = {
+    {GamepadButton::DpadUp, UiNav::Up},       {GamepadButton::DpadDown, UiNav::Down},
+    {GamepadButton::DpadLeft, UiNav::Left},   {GamepadButton::DpadRight, UiNav::Right},
+    {GamepadButton::South, UiNav::Press},     {GamepadButton::East, UiNav::Back},
+    {GamepadButton::Start, UiNav::Back},      {GamepadButton::RightShoulder, UiNav::Next},
+};
+
 }  // namespace
+
+std::span<const NavKeyBinding> DeviceMapping::NavKeys() { return kNavKeys; }
+std::span<const NavPadBinding> DeviceMapping::NavPads() { return kNavPads; }
+
+std::optional<UiNav> DeviceMapping::NavForKey(KeyCode key, bool driving) {
+  for (const NavKeyBinding& k : kNavKeys) {
+    if (k.key == key) {
+      if (k.drives && driving) return std::nullopt;
+      return k.nav;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<UiNav> DeviceMapping::NavForPad(GamepadButton button) {
+  for (const NavPadBinding& b : kNavPads) {
+    if (b.button == button) return b.nav;
+  }
+  return std::nullopt;
+}
+
+std::vector<AxisBinding> DeviceMapping::DesktopAxes() {
+  std::vector<AxisBinding> axes = AxisMap::Default();
+  for (AxisBinding& a : axes) {
+    if (a.name != "Vertical") continue;
+    AxisSource gas;
+    gas.kind = AxisSource::Kind::Gamepad;
+    gas.axis = GamepadAxis::RightTrigger;
+    AxisSource brake = gas;
+    brake.axis = GamepadAxis::LeftTrigger;
+    brake.scale = -1;
+    a.sources.push_back(gas);
+    a.sources.push_back(brake);
+  }
+  return axes;
+}
 
 std::span<const KeyBinding> DeviceMapping::Keys() { return kKeys; }
 

@@ -8,7 +8,11 @@
 #include <optional>
 #include <span>
 
+#include <vector>
+
+#include "platform/input/AxisMap.h"
 #include "platform/input/InputTypes.h"
+#include "render/logic/UiFocus.h"
 
 // USB HID keyboard usages (page 0x07) of the keys the game reads.
 enum class HidKey : int {
@@ -32,6 +36,18 @@ struct KeyBinding {
   KeyCode key;
 };
 
+// A key or pad button that works the menus (UiFocus). Keys that also drive (arrows, WASD,
+// Space) work the menus only while no driving controls are on screen.
+struct NavKeyBinding {
+  KeyCode key;
+  UiNav nav;
+  bool drives;
+};
+struct NavPadBinding {
+  GamepadButton button;
+  UiNav nav;
+};
+
 class DeviceMapping {
  public:
   // Every physical key the game reads, with the game key it is.
@@ -45,4 +61,16 @@ class DeviceMapping {
   // A raw controller value (-32768..32767) as the engine reads it: sticks -1..1 with up
   // positive, triggers 0..1.
   static float AxisValue(GamepadAxis axis, std::int16_t raw);
+
+  // The menu command of a game key; nullopt when the key does not work the menus now.
+  // `driving`: driving controls are on screen, so the keys that drive keep to driving.
+  static std::optional<UiNav> NavForKey(KeyCode key, bool driving);
+  // The menu command of a pad button, driving or not (the pad drives with sticks and triggers).
+  static std::optional<UiNav> NavForPad(GamepadButton button);
+  static std::span<const NavKeyBinding> NavKeys();
+  static std::span<const NavPadBinding> NavPads();
+
+  // The desktop's axes: the game's own, with the pad's triggers on "Vertical" (right
+  // trigger throttle, left trigger brake), the stronger of them and the stick winning.
+  static std::vector<AxisBinding> DesktopAxes();
 };

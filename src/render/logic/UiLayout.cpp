@@ -9,6 +9,8 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Widget.h"
+#include "platform/compass/Compass.h"
+#include "platform/vehicle/OnScreenControls.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler
       if (auto* b = dynamic_cast<Button*>(w)) {
         button = b;
         items_.push_back({UiItemKind::Button, w, rect, b, true});
+      } else if (auto* d = dynamic_cast<DriveControl*>(w)) {
+        items_.push_back({UiItemKind::DriveControl, w, rect, nullptr, d->kind != DriveControl::Kind::TiltHint});
       } else if (auto* s = dynamic_cast<Slider*>(w)) {
         (void)s;
         items_.push_back({UiItemKind::Slider, w, rect, button, true});
@@ -52,6 +56,8 @@ void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler
         items_.push_back({UiItemKind::Panel, w, rect, button, p->color.a > 0});
       } else if (dynamic_cast<Text*>(w)) {
         items_.push_back({UiItemKind::Text, w, rect, button, false});
+      } else if (object.GetComponent<Compass>()) {
+        items_.push_back({UiItemKind::Compass, w, rect, button, false});
       }
     }
   }
@@ -71,6 +77,21 @@ const UiItem* UiLayout::HitTest(Vector2 screen) const {
 Button* UiLayout::ButtonAt(Vector2 screen) const {
   const UiItem* hit = HitTest(screen);
   return hit ? hit->button : nullptr;
+}
+
+bool UiLayout::IsUncovered(const UiItem& item) const {
+  const UiItem* top = HitTest(item.rect.Center());
+  if (!top) return false;
+  if (top == &item) return true;
+  // Parts of a button (its image, its label) leave it uncovered.
+  return item.kind == UiItemKind::Button && top->button == item.button;
+}
+
+bool UiLayout::DriveControlsShown() const {
+  for (const UiItem& i : items_) {
+    if (i.kind == UiItemKind::DriveControl && IsUncovered(i)) return true;
+  }
+  return false;
 }
 
 bool UiClickTracker::PointerUp(Button* at) {

@@ -15,7 +15,8 @@ class Engine;
 class GameObject;
 class Widget;
 
-enum class UiItemKind { Panel, Text, Button, Image, Slider };
+// DriveControl: an on-screen driving control; Compass: a widget carrying the HUD's compass.
+enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass };
 
 struct UiItem {
   UiItemKind kind;
@@ -36,6 +37,10 @@ class UiLayout {
   const UiItem* HitTest(Vector2 screen) const;
   // The button a click at `screen` lands on, or nullptr when it lands on something else.
   Button* ButtonAt(Vector2 screen) const;
+  // Whether `item` is what a click at its own centre would reach: on screen and not covered.
+  bool IsUncovered(const UiItem& item) const;
+  // An uncovered on-screen driving control is showing: the player is driving.
+  bool DriveControlsShown() const;
 
  private:
   void Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button);
