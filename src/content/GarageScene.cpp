@@ -26,7 +26,6 @@
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
-#include "platform/rendering/RenderSettings.h"
 
 // ---------------------------------------------------------------------------------------------
 // The designer values
@@ -345,11 +344,6 @@ Template ShowBus(const GarageBus& bus, int index, const BusMaterials& m) {
 
 // The hall: floor, walls, the turntable, lights, and the boxes the camera keeps out of.
 void BuildHall(const GarageData& data) {
-  RenderSettings& look = RenderSettings::Current();
-  look = RenderSettings{};
-  look.ambientLight = {0.5f, 0.5f, 0.55f, 1.0f};
-  look.fog = false;
-
   GameObject& hall = GameObject::Create("Hall");
   Transform* root = &hall.GetTransform();
   const float w = data.roomWidth, d = data.roomDepth, h = data.roomHeight;

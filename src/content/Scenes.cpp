@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/FreeDriveScene.h"
 #include "content/GameplayScene.h"
 #include "content/GarageScene.h"
 #include "content/LevelSelectionScene.h"
@@ -17,5 +18,6 @@ void RegisterScenes(const ContentOptions& options) {
   SceneManager::Register(SceneNames::MainMenu, MainMenuScene::Build);
   SceneManager::Register(SceneNames::LevelSelection, LevelSelectionScene::Build);
   SceneManager::Register(SceneNames::Garage, GarageScene::Build);
+  SceneManager::Register(FreeDriveScene::SceneName, FreeDriveScene::Build);
   SceneManager::Register(SceneNames::Gameplay, GameplayScene::Build);
 }

@@ -1,0 +1,257 @@
+// The garage's designer data (buses.json as the garage reads it, garage.json) and the "Garage"
+// scene built from the shipped files.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "content/BusCatalog.h"
+#include "content/ContentData.h"
+#include "content/GarageScene.h"
+#include "content/Scenes.h"
+#include "core/PrefKeys.h"
+#include "garage/ChangeColor.h"
+#include "garage/DragMouseOrbitAutomated.h"
+#include "garage/VehicleSelection.h"
+#include "platform/Button.h"
+#include "platform/SceneManager.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Shipped(std::string_view name) { return json::parse(*ContentData::Read(name)); }
+
+}  // namespace
+
+TEST(GarageContent, TheShippedBusesAreAffordableInAFewMissionsAndMatchTheMissionsList) {
+  std::string error;
+  auto buses = GarageContent::ParseBuses(*ContentData::Read("buses.json"), "buses.json", error);
+  ASSERT_TRUE(buses) << error;
+  ASSERT_GE(buses->size(), 4u);
+  const std::vector<BusSpec>& driven = BusCatalog::Buses();
+  ASSERT_EQ(driven.size(), buses->size()) << "the garage and the missions share one vehicle list";
+  int total = 0;
+  for (size_t i = 0; i < buses->size(); ++i) {
+    const GarageBus& b = (*buses)[i];
+    EXPECT_EQ(b.name, driven[i].name) << "in the same order";
+    EXPECT_FALSE(b.name.empty());
+    for (float stat : {b.speed, b.acceleration, b.handle, b.grip}) {
+      EXPECT_GE(stat, 0);
+      EXPECT_LE(stat, 100);
+    }
+    if (i > 0) {
+      EXPECT_GT(b.price, (*buses)[i - 1].price) << "each bus costs more than the one before";
+    }
+    total += b.price;
+  }
+  EXPECT_EQ((*buses)[0].price, 0) << "bus 0 is every player's";
+  EXPECT_LE((*buses)[1].price, 3 * PrefKeys::MissionReward) << "the first purchase within a few missions";
+  EXPECT_LE(total, PrefKeys::MissionCount * PrefKeys::MissionReward) << "the fifteen missions buy every bus";
+
+  auto garage = GarageContent::ParseGarage(*ContentData::Read("garage.json"), "garage.json",
+                                           static_cast<int>(buses->size()), error);
+  ASSERT_TRUE(garage) << error;
+  EXPECT_GE(garage->obstacles.size(), 1u);
+  EXPECT_EQ(garage->bodyMaterials.size(), buses->size());
+}
+
+TEST(GarageContent, BadBusesAreRefusedNamingTheFileAndTheField) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> spoil;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a negative price", [](json& d) { d["buses"][1]["price"] = -5; },
+       "buses.json: field 'buses[1].price': must be a whole number from 0"},
+      {"a stat above 100", [](json& d) { d["buses"][2]["speed"] = 101; },
+       "field 'buses[2].speed': must be a number from 0 to 100, not 101"},
+      {"a stat below 0", [](json& d) { d["buses"][0]["grip"] = -1; }, "field 'buses[0].grip': must be a number from 0"},
+      {"a stat that is not a number", [](json& d) { d["buses"][3]["handle"] = "fast"; },
+       "field 'buses[3].handle': must be a number"},
+      {"no name", [](json& d) { d["buses"][0].erase("name"); }, "field 'buses[0].name': is missing"},
+      {"no buses", [](json& d) { d["buses"] = json::array(); }, "field 'buses': must be a list of at least one bus"},
+  };
+  for (const Case& c : cases) {
+    json doc = Shipped("buses.json");
+    c.spoil(doc);
+    std::string error;
+    EXPECT_FALSE(GarageContent::ParseBuses(doc.dump(), "buses.json", error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(GarageContent, BadGarageFilesAreRefusedNamingTheFileAndTheField) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> spoil;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"glass materials short of the buses", [](json& d) { d["materials"]["glass"].erase(3); },
+       "garage.json: field 'materials.glass': holds 3 entries for 4 buses"},
+      {"more body materials than buses", [](json& d) { d["materials"]["body"].push_back("Spare"); },
+       "field 'materials.body': holds 5 entries for 4 buses"},
+      {"trim colours short of the buses", [](json& d) { d["trimColors"].erase(0); },
+       "field 'trimColors': holds 3 entries for 4 buses"},
+      {"a trim colour above 1", [](json& d) { d["trimColors"][2][1] = 2; }, "field 'trimColors[2]'"},
+      {"a closest zoom of 0", [](json& d) { d["camera"]["distanceMin"] = 0; }, "field 'camera.distanceMin'"},
+      {"zoom limits the wrong way round", [](json& d) { d["camera"]["distanceMax"] = 5; },
+       "field 'camera.distanceMin': must not be above distanceMax"},
+      {"pitch limits the wrong way round", [](json& d) { d["camera"]["yMinLimit"] = 40; },
+       "field 'camera.yMinLimit': must be below yMaxLimit"},
+      {"a start outside the zoom", [](json& d) { d["camera"]["distance"] = 30; },
+       "field 'camera.distance': must lie from distanceMin to distanceMax"},
+      {"an obstacle of no size", [](json& d) { d["obstacles"][0]["size"][1] = 0; },
+       "field 'obstacles[0].size[1]': must be a number from 0.05"},
+      {"a spawn point without a heading", [](json& d) { d["spawnPoint"].erase("yawDegrees"); },
+       "field 'spawnPoint.yawDegrees': is missing"},
+      {"a misspelt field", [](json& d) { d["Camera"] = 1; }, "field 'Camera': is not a field of this file"},
+  };
+  for (const Case& c : cases) {
+    json doc = Shipped("garage.json");
+    c.spoil(doc);
+    std::string error;
+    EXPECT_FALSE(GarageContent::ParseGarage(doc.dump(), "garage.json", 4, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+namespace {
+
+class GarageScreen : public EngineTest {
+ protected:
+  GarageScreen() { RegisterScenes(ContentOptions{}); }
+  void Load() {
+    ASSERT_TRUE(SceneManager::LoadScene("Garage"));
+    Frames(2);
+  }
+  GameObject* Find(const char* name) {
+    for (const auto& o : engine().ActiveScene().Objects()) {
+      if (o->Name() == name && !o->IsDestroying()) return o.get();
+    }
+    ADD_FAILURE() << "no object named " << name;
+    return nullptr;
+  }
+  bool Shown(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->ActiveInHierarchy();
+  }
+  bool Press(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->GetComponent<Button>() && o->GetComponent<Button>()->Press();
+  }
+  std::string TextOf(const char* name) {
+    GameObject* o = Find(name);
+    return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "(none)";
+  }
+  Slider& SliderNamed(const char* name) { return *Find(name)->GetComponent<Slider>(); }
+};
+
+}  // namespace
+
+TEST_F(GarageScreen, OpensOnBusZeroOwnedAndLaysItsButtonsOutTidily) {
+  Load();
+  EXPECT_EQ(TextOf("NameText"), BusCatalog::Buses()[0].name);
+  EXPECT_EQ(TextOf("PriceText"), "OWNED");
+  EXPECT_EQ(TextOf("EarningText"), "0 XP");
+  EXPECT_TRUE(Shown("selectbtn"));
+  EXPECT_FALSE(Shown("buyBtn"));
+  EXPECT_FALSE(Shown("LeftBtn"));
+  EXPECT_TRUE(Shown("ColorSelection"));
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Default), 1) << "the paint shop wrote the first-run palette";
+  ASSERT_TRUE(VehicleSelection::instance);
+  ASSERT_TRUE(VehicleSelection::instance->TempCar);
+  EXPECT_TRUE(Object::FindObjectOfType<DragMouseOrbitAutomated>()->target);
+
+  // Every shown button lies on the canvas and none covers another, with the paint panel open.
+  ASSERT_TRUE(Press("PaintButton"));
+  std::vector<Button*> buttons = Find("GarageCanvas")->GetComponentsInChildren<Button>();
+  ASSERT_GE(buttons.size(), 10u);
+  struct Rect {
+    float minX, minY, maxX, maxY;
+  };
+  auto onCanvas = [](const Widget& w) {
+    Vector2 c = w.Position();
+    for (const Transform* t = w.GetTransform().Parent(); t; t = t->Parent()) {
+      if (const Widget* p = t->GetGameObject().GetComponent<Widget>()) c = c + p->Position();
+    }
+    return Rect{c.x - w.Size().x / 2, c.y - w.Size().y / 2, c.x + w.Size().x / 2, c.y + w.Size().y / 2};
+  };
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const Rect a = onCanvas(*buttons[i]);
+    const std::string name = buttons[i]->GetGameObject().Name();
+    EXPECT_TRUE(a.minX >= -960 && a.maxX <= 960 && a.minY >= -540 && a.maxY <= 540) << name << " leaves the screen";
+    for (size_t k = i + 1; k < buttons.size(); ++k) {
+      const Rect b = onCanvas(*buttons[k]);
+      EXPECT_FALSE(a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY)
+          << name << " covers " << buttons[k]->GetGameObject().Name();
+    }
+  }
+}
+
+TEST_F(GarageScreen, TheArrowsShowTheNextBusWithItsPriceAndItsOwnSavedPaint) {
+  PreferenceStore::SetInt(PrefKeys::Default, 1);
+  PreferenceStore::SetFloat(PrefKeys::PaintKey(1, PrefKeys::GreenMat), 0.6f);
+  Load();
+  ASSERT_TRUE(Press("RightBtn"));
+  Frames(1);
+  EXPECT_EQ(TextOf("NameText"), BusCatalog::Buses()[1].name);
+  EXPECT_EQ(TextOf("PriceText"), "BUY: " + std::to_string(BusCatalog::Buses()[1].price) + " XP");
+  EXPECT_TRUE(Shown("buyBtn"));
+  EXPECT_FALSE(Shown("ColorSelection")) << "no paint for a bus not owned";
+  ChangeColor* shop = ChangeColor::instance.Get();
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(shop->CarSelected, 1);
+  EXPECT_EQ(shop->Mat[1]->GetColor(), Color(0, 0.6f, 0, 1));
+  EXPECT_EQ(SliderNamed("BodyGreen").Value(), 0.6f) << "the sliders follow the bus on show";
+}
+
+TEST_F(GarageScreen, PaintingAndConfirmingSavesThePaintAndCancelLeavesItAsSaved) {
+  Load();
+  ASSERT_TRUE(Press("PaintButton"));
+  EXPECT_TRUE(Shown("PaintPanel"));
+  EXPECT_NEAR(SliderNamed("BodyRed").Value(), 0.3f, 1e-6f) << "the sliders open on the saved paint";
+  ASSERT_TRUE(Press("SwatchBlue"));
+  ASSERT_TRUE(Press("GlassSectionTab"));
+  EXPECT_TRUE(Shown("GlassSection"));
+  EXPECT_FALSE(Shown("BodySection"));
+  SliderNamed("GlassOpacity").SetValue(0.2f);  // the slider keeps to 0.5..1
+  Frames(1);
+  EXPECT_EQ(ChangeColor::instance->Mat[0]->GetColor(), Color(0, 0, 1, 1)) << "the tint holds in the preview";
+  ASSERT_TRUE(Press("ConfirmPaint"));
+  EXPECT_FALSE(Shown("PaintPanel"));
+  EXPECT_EQ(PreferenceStore::GetFloat(PrefKeys::PaintKey(0, PrefKeys::BlueMat)), 1.0f);
+  EXPECT_EQ(PreferenceStore::GetFloat(PrefKeys::PaintKey(0, PrefKeys::RedMat)), 0.0f);
+  EXPECT_EQ(PreferenceStore::GetFloat(PrefKeys::PaintKey(0, PrefKeys::GlassA)), 0.5f);
+
+  ASSERT_TRUE(Press("PaintButton"));
+  ASSERT_TRUE(Press("BodySectionTab"));
+  SliderNamed("BodyRed").SetValue(0.9f);
+  ASSERT_TRUE(Press("CancelPaint"));
+  Frames(1);
+  EXPECT_EQ(PreferenceStore::GetFloat(PrefKeys::PaintKey(0, PrefKeys::RedMat)), 0.0f);
+  EXPECT_EQ(ChangeColor::instance->Mat[0]->GetColor(), Color(0, 0, 1, 1));
+  EXPECT_EQ(SliderNamed("BodyRed").Value(), 0.0f);
+}
+
+TEST_F(GarageScreen, BuyingTheNextBusAndChoosingItLeadsToTheMissionMap) {
+  const int price = BusCatalog::Buses()[1].price;
+  PreferenceStore::SetInt(PrefKeys::Earning, price + 50);
+  Load();
+  ASSERT_TRUE(Press("RightBtn"));
+  ASSERT_TRUE(Press("buyBtn"));
+  Frames(1);
+  EXPECT_EQ(TextOf("EarningText"), "50 XP");
+  EXPECT_EQ(TextOf("PriceText"), "OWNED");
+  ASSERT_TRUE(Press("selectbtn"));
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedCar), 1);
+  for (int i = 0; i < 600 && SceneManager::ActiveSceneName() != "LevelSelection"; ++i) Frames(1);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "LevelSelection");
+}
