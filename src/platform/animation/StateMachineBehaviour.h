@@ -15,7 +15,8 @@ class StateMachineBehaviour {
     (void)animator;
     (void)state;
   }
-  // The animator has left the state (a transition out of it has begun), or was disabled in it.
+  // The animator has left the state (a transition out of it has begun, or Play switched away).
+  // Disabling the animator is not leaving: it holds the state and tells nobody.
   virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& state) {
     (void)animator;
     (void)state;

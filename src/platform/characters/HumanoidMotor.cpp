@@ -5,9 +5,12 @@
 
 #include "platform/Time.h"
 #include "platform/physics/Layers.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/RaycastHit.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+namespace {
+constexpr float kFeetLiftM = 0.1f;
+}  // namespace
 
 void HumanoidMotor::Awake() {
   if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetFreezeRotation(true);
@@ -26,12 +29,12 @@ void HumanoidMotor::Move(Vector3 velocity, bool crouch, bool jump) {
 void HumanoidMotor::FixedUpdate() {
   Transform& t = GetTransform();
   Rigidbody* body = GetComponent<Rigidbody>();
-  Vector3 feet = t.Position() + Vector3(0, 0.1f, 0);
-  RaycastHit hit;
-  // Characters stand on the ground, never on each other or on themselves.
-  const std::uint32_t ground = Layers::kDefaultRaycastLayers & ~Layers::Mask(Layers::kPedestrian) &
-                               ~Layers::Mask(GetGameObject().Layer());
-  grounded_ = Physics::Raycast(feet, Vector3(0, -1, 0), 0.1f + groundCheckDistance, ground, &hit);
+  // Down from a little above the feet, so a foot sunk a few millimetres into the ground still
+  // finds it. Characters stand on the ground, never on other people or on their own body.
+  const Vector3 from = t.Position() + Vector3(0, kFeetLiftM, 0);
+  const Vector3 to = from - Vector3(0, kFeetLiftM + std::max(0.0f, groundCheckDistance), 0);
+  const std::uint32_t ground = Layers::kDefaultRaycastLayers & ~Layers::Mask(Layers::kPedestrian);
+  grounded_ = PhysicsWorld::Get().CastSegment(from, to, ground, false, body, nullptr);
   forwardAmount_ = maxSpeed > 0 ? desired_.Magnitude() / maxSpeed : 0;
   if (desired_.SqrMagnitude() > 1e-4f) {
     Quaternion want = Quaternion::LookRotation(desired_.Normalized(), Vector3::Up());
@@ -40,8 +43,9 @@ void HumanoidMotor::FixedUpdate() {
     t.SetRotation(angle <= step ? want : Quaternion::Slerp(t.Rotation(), want, step / angle));
   }
   if (!body || body->IsKinematic()) {
-    // No body: slide the transform itself.
+    // No body, or one held kinematic: slide the transform itself. It cannot jump.
     t.SetPosition(t.Position() + desired_ * Time::DeltaTime());
+    jump_ = false;
     return;
   }
   Vector3 v = body->Velocity();
