@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "content/CityLayout.h"
@@ -25,6 +25,11 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/characters/HumanoidMotor.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshData.h"
@@ -382,3 +387,86 @@ void BM_FiveHundredAnimators(benchmark::State& state) {
   state.counters["animators"] = system.AnimatorCount();
 }
 BENCHMARK(BM_FiveHundredAnimators)->Unit(benchmark::kMicrosecond);
+
+// 500 whole pedestrians in whole engine frames: a kinematic capsule body, a humanoid motor
+// with its ground ray, a crowd agent and an animator each, on the mission city's ground,
+// driven the way the game's wander script drives them (a new target when nearly stopped,
+// the motor moved by half the desired velocity). Without a focus, and with the bus's
+// focus of 80 m moving down the middle street. The engine's frame, mean and worst.
+void BM_FiveHundredPedestrianFrames(benchmark::State& state) {
+  const bool focus = state.range(0) != 0;
+  auto controller = std::make_shared<AnimatorController>();
+  using Mode = AnimatorController::ConditionMode;
+  const int speedParam = controller->AddParameter("Speed", AnimatorController::ParameterType::Float);
+  const int idle = controller->AddState({"Idle", 2.0f, true, 1.0f, {}});
+  const int walk = controller->AddState({"Walk", 1.1f, true, 1.0f, {}});
+  controller->AddTransition({idle, walk, {{speedParam, Mode::Greater, 0.2f}}, 0.2f});
+  controller->AddTransition({walk, idle, {{speedParam, Mode::Less, 0.1f}}, 0.3f});
+
+  Engine engine;
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  nav.SetNavMesh(BuildCity());
+  const std::vector<Vector3> points = MeshPoints(*nav.Mesh(), 4096);
+  const CityLayout& city = MissionCity();
+  const Rect2 bounds = city.Bounds();
+  GameObject& ground = GameObject::Create("ground");
+  ground.GetTransform().SetPosition({(bounds.minX + bounds.maxX) / 2, -0.5f, (bounds.minZ + bounds.maxZ) / 2});
+  ground.AddComponent<BoxCollider>().SetSize({bounds.maxX - bounds.minX, 1, bounds.maxZ - bounds.minZ});
+
+  struct Walker {
+    NavMeshAgent* agent;
+    HumanoidMotor* motor;
+    Animator* animator;
+    int next;
+  };
+  std::vector<Walker> walkers;
+  for (int i = 0; i < 500; ++i) {
+    GameObject& p = GameObject::Create("pedestrian");
+    p.SetLayer(Layers::kPedestrian);
+    p.GetTransform().SetPosition(points[static_cast<size_t>(i)]);
+    p.AddComponent<Rigidbody>().SetKinematic(true);
+    CapsuleCollider& capsule = p.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(1.75f);
+    capsule.SetCenter({0, 0.875f, 0});
+    Animator& animator = p.AddComponent<Animator>();
+    animator.SetController(controller);
+    HumanoidMotor& motor = p.AddComponent<HumanoidMotor>();
+    NavMeshAgent& agent = p.AddComponent<NavMeshAgent>();
+    agent.SetSpeed(1.3f);
+    agent.SetRadius(0.3f);
+    agent.SetStoppingDistance(0.5f);
+    agent.SetUpdateRotation(false);
+    walkers.push_back({&agent, &motor, &animator, i * 7 + 1});
+  }
+  const float streetZ = city.NodePosition({0, city.Settings().rows / 2}).z;
+  const float endX = city.NodePosition({city.Settings().columns - 1, 0}).x;
+  float focusX = 0;
+  auto frame = [&] {
+    focusX = focusX > endX ? 0 : focusX + 0.2f;
+    if (focus) nav.SetFocus({focusX, 0, streetZ}, 80);
+    for (Walker& w : walkers) {
+      NavMeshAgent& a = *w.agent;
+      if (!a.PathPending() && a.DesiredVelocity().Magnitude() < 0.1f) {
+        a.SetDestination(points[static_cast<size_t>(w.next++) % points.size()]);
+      }
+      const Vector3 v = a.RemainingDistance() > a.StoppingDistance() ? a.DesiredVelocity() * 0.5f : Vector3::Zero();
+      w.motor->Move(v, false, false);
+      w.animator->SetFloat("Speed", v.Magnitude());
+    }
+    engine.Tick(kFrame);
+  };
+  for (int f = 0; f < 180; ++f) frame();
+  double totalMs = 0, worstMs = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    frame();
+    const double ms = MsSince(t0);
+    totalMs += ms;
+    worstMs = std::max(worstMs, ms);
+  }
+  state.counters["far_agents"] = nav.FarAgentCount();
+  state.counters["mean_ms"] = totalMs / static_cast<double>(state.iterations());
+  state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_FiveHundredPedestrianFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
