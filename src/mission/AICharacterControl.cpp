@@ -64,7 +64,11 @@ void AICharacterControl::OnCollisionEnter(Collision& collision) {
   bool byVehicle = collision.collider->CompareTag(MissionTags::Vehicle);
   bool byFastBus = false;
   if (collision.collider->CompareTag(MissionTags::PlayerCollider)) {
-    float speed = collision.rigidbody ? collision.rigidbody->Velocity().Magnitude() : 0.0f;
+    // The bus's speed as it struck. Its velocity now has already been cut by this contact
+    // (a pedestrian's body is kinematic), so a bus at any speed would pass the test.
+    Rigidbody* own = GetComponent<Rigidbody>();
+    const Vector3 struck = collision.relativeVelocity + (own ? own->Velocity() : Vector3::Zero());
+    float speed = collision.rigidbody ? struck.Magnitude() : 0.0f;
     byFastBus = speed > kKillSpeed;
   }
   if (byVehicle || byFastBus) Die();
