@@ -48,6 +48,9 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
   // One request per connection: a kept-alive connection would hold the server's worker, and
   // with it the server's shutdown, for its whole keep-alive timeout after each test.
   server_->set_keep_alive_max_count(1);
+  // Headers and body go out as two writes; without this the body waits for the client's
+  // delayed acknowledgement, some 40 ms an answer.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   assert(port_ > 0 && "the test server could not bind 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });

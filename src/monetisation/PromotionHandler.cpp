@@ -90,7 +90,7 @@ TimedRoutine PromotionHandler::updateMoreAppsPage(std::string responseJson, [[ma
   } else {
     Info("First time file load");
   }
-  DataFolder::WriteText(names_.descriptorFile, responseJson);
+  DataFolder::WriteCacheText(names_.descriptorFile, responseJson);
   _currentDesc = std::move(downloaded);
   auto step = std::make_shared<RoutineRun>();
   StartCoroutine(updateUI(replacing, step));
@@ -118,7 +118,7 @@ TimedRoutine PromotionHandler::downloadImage(int index, TimedRoutineWithData<boo
     Error("WWW error: icon " + std::to_string(index) + " is not a usable PNG: " + pngError);
     co_return;
   }
-  data.Give(DataFolder::WriteBytes(PromotionFiles::ImageFileName(names_, index), request->Bytes()));
+  data.Give(DataFolder::WriteCacheBytes(PromotionFiles::ImageFileName(names_, index), request->Bytes()));
 }
 
 std::function<void()> PromotionHandler::getBtnAction(const std::string& id) const {

@@ -108,7 +108,8 @@ std::optional<Buffer> ReadFile(std::string_view name) {
   return buffer;
 }
 
-bool WriteFile(std::string_view name, const void* data, std::size_t size) {
+// `flush`: to the disk before and after the rename (saved state); off for caches.
+bool WriteFile(std::string_view name, const void* data, std::size_t size, bool flush = true) {
   const std::filesystem::path file = Resolve(name, "write");
   if (file.empty()) return false;
   std::string tempName(".");
@@ -120,7 +121,7 @@ bool WriteFile(std::string_view name, const void* data, std::size_t size) {
     return false;
   }
   int error = WriteWhole(fd, data, size);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0 && flush && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -128,7 +129,7 @@ bool WriteFile(std::string_view name, const void* data, std::size_t size) {
     Debug::LogError("cannot write " + Quoted(file) + ": " + ErrnoText(error));
     return false;
   }
-  if (const int syncError = SyncFolder(gFolder); syncError != 0) {
+  if (const int syncError = flush ? SyncFolder(gFolder) : 0; syncError != 0) {
     Debug::LogError("wrote " + Quoted(file) + " but cannot flush its folder: " + ErrnoText(syncError));
     return false;
   }
@@ -202,6 +203,14 @@ bool DataFolder::WriteText(std::string_view name, std::string_view text) {
 
 bool DataFolder::WriteBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
   return WriteFile(name, bytes.data(), bytes.size());
+}
+
+bool DataFolder::WriteCacheText(std::string_view name, std::string_view text) {
+  return WriteFile(name, text.data(), text.size(), false);
+}
+
+bool DataFolder::WriteCacheBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
+  return WriteFile(name, bytes.data(), bytes.size(), false);
 }
 
 bool DataFolder::Delete(std::string_view name) {

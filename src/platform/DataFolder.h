@@ -34,6 +34,12 @@ class DataFolder {
   // name, so a crash leaves either the old file or the whole new one, never half a file.
   static bool WriteText(std::string_view name, std::string_view text);
   static bool WriteBytes(std::string_view name, std::span<const std::uint8_t> bytes);
+  // The same through a temporary file and a rename, without the flushes to the disk (which can
+  // hold a frame for milliseconds): a crash of the game still leaves the old file or the whole
+  // new one, a power loss may leave an empty one. For downloaded caches, fetched again when
+  // they do not read.
+  static bool WriteCacheText(std::string_view name, std::string_view text);
+  static bool WriteCacheBytes(std::string_view name, std::span<const std::uint8_t> bytes);
   // Removes the file; a file that is not there is a failure too.
   static bool Delete(std::string_view name);
 
