@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 #include "content/CityBuilder.h"
@@ -27,6 +28,7 @@ constexpr float kStopDecel = 1.1f;   // m/s² the driver plans to brake with for
 constexpr float kTurnDecel = 1.4f;   // m/s² for slowing before a tighter stretch
 constexpr float kPeopleDecel = 3.0f; // m/s² it may brake with for someone ahead
 constexpr float kStopTolerance = 0.6f;
+constexpr float kCrossingKmh = 28.0f;  // over zebra crossings, where people step onto the road
 
 float Kmh(float ms) { return ms * 3.6f; }
 
@@ -65,8 +67,28 @@ void Autopilot::Frame() {
   if (finished_ || failed_) return;
   if (scene_.empty()) return;
   if (Time::GameTime() - lastProgress_ > kStuckSeconds) {
-    Fail("stuck in scene " + scene_ + (inMission_ ? " on mission " + std::to_string(mission_) : std::string()) +
-         ": no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " game seconds");
+    std::string where;
+    if (inMission_) {
+      static const char* const phases[] = {"driving to a stop", "waiting at a stop", "driving to the finish",
+                                           "waiting at the finish", "done"};
+      const VehicleController* bus = bus_.Get();
+      const Rigidbody* body = bus ? bus->GetComponent<Rigidbody>() : nullptr;
+      char detail[200];
+      std::snprintf(detail, sizeof detail,
+                    " on mission %d, %s, %.0f of %.0f m, %.1f km/h (wants %.1f%s)%s, %d boarded", mission_,
+                    phases[static_cast<int>(phase_)], along_, route_.Length(), bus ? bus->SpeedKmh() : 0.0f,
+                    Kmh(wanted_), peopleLimit_ < 1e8f ? ", someone ahead" : "",
+                    body && body->IsKinematic() ? ", frozen" : "", boarded_);
+      where = detail;
+      if (bus) {
+        const Vector3 p = bus->GetTransform().Position();
+        std::snprintf(detail, sizeof detail, ", bus at (%.1f, %.1f, %.1f) pedal %.2f steer %.2f", p.x, p.y, p.z,
+                      bus->CurrentInput().throttle, bus->CurrentInput().steer);
+        where += detail;
+      }
+    }
+    Fail("stuck in scene " + scene_ + where + ": no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+         " game seconds");
     return;
   }
   if (scene_ == "Gameplay") {
@@ -116,9 +138,26 @@ bool Autopilot::StartMission() {
   const MissionCatalogData& data = CityBuilder::Missions();
   if (run->SelectedMission < 0 || run->SelectedMission >= static_cast<int>(data.missions.size())) return false;
   mission_ = run->SelectedMission;
-  route_ = RoutePath::ForMission(CityBuilder::City(), data, data.missions[static_cast<size_t>(mission_)]);
+  // A bus driver takes the corners more gently than the streets' own limits allow.
+  RouteSettings gentle;
+  gentle.lateralAccel = 1.2f;
+  route_ = RoutePath::ForMission(CityBuilder::City(), data, data.missions[static_cast<size_t>(mission_)], gentle);
+  blockedSince_ = -1;
+  reverseUntil_ = -1;
   bus_ = bus;
   bus->UsePlayerInput = false;
+  crossings_.clear();
+  {
+    const std::vector<Rect2> zebras = CityBuilder::City().CrossingRects();
+    for (const RoutePath::Point& p : route_.Points()) {
+      for (const Rect2& r : zebras) {
+        if (r.Contains(p.position.x, p.position.z)) {
+          crossings_.push_back(p.distance);
+          break;
+        }
+      }
+    }
+  }
   along_ = 0;
   bestAlong_ = 0;
   stop_ = 0;
@@ -201,12 +240,14 @@ void Autopilot::Steer(VehicleController& bus, float targetSpeed) {
   in.steer = std::clamp(delta / limit, -1.0f, 1.0f);
   const float err = targetSpeed - v;
   if (targetSpeed < 0.05f && std::fabs(v) < 0.35f) {
-    in.throttle = 0;  // standing: the bus's parking brake holds it
+    in.handbrake = true;  // standing: held by the brakes
   } else if (err >= 0) {
     in.throttle = std::clamp(0.15f + err * 0.45f, 0.0f, 1.0f);
+  } else if (v < 1.2f) {
+    // Slow and asked to stop: the handbrake, so the pedal never engages reverse.
+    in.handbrake = true;
   } else {
     in.throttle = std::clamp(err * 0.6f, -1.0f, 0.0f);
-    if (v < 1.2f) in.throttle = std::max(in.throttle, -0.3f);  // do not start reversing
   }
   bus.SetInput(in);
 }
@@ -255,7 +296,41 @@ void Autopilot::Drive() {
         const float lim = route_.SpeedLimitAt(along_ + d) / 3.6f;
         speed = std::min(speed, std::sqrt(lim * lim + 2.0f * kTurnDecel * d));
       }
-      speed = std::min(speed, PeopleAhead(*bus));
+      // Over the crossings at a walking-safe speed: reached before the first zebra stripe.
+      for (float d : crossings_) {
+        if (d < along_ - 14.0f || d > along_ + 40.0f) continue;
+        const float lim = kCrossingKmh / 3.6f;
+        speed = std::min(speed, std::sqrt(lim * lim + 2.0f * kTurnDecel * std::max(0.0f, d - along_ - 8.0f)));
+      }
+      peopleLimit_ = PeopleAhead(*bus);
+      speed = std::min(speed, peopleLimit_);
+      wanted_ = speed;
+      // Wedged against a kerb or a wall after a wide turn: back off a few metres, steering the
+      // other way, and try again, as a driver would.
+      if (now < reverseUntil_) {
+        VehicleInput back;
+        back.throttle = bus->ForwardSpeed() > 0.3f ? 0.0f : -0.6f;
+        back.handbrake = bus->ForwardSpeed() > 0.3f;
+        back.steer = reverseSteer_;
+        bus->SetInput(back);
+        break;
+      }
+      if (speed > 2.0f && std::fabs(bus->ForwardSpeed()) < 0.3f && bus->CurrentInput().throttle > 0.5f) {
+        if (blockedSince_ < 0) blockedSince_ = now;
+        if (now - blockedSince_ > 3.0) {
+          out_ << "autoplay: mission " << mission_ << " blocked; backing up\n";
+          reverseUntil_ = now + 3.0;
+          blockedSince_ = -1;
+          VehicleInput back;
+          back.throttle = -0.6f;
+          reverseSteer_ = bus->CurrentInput().steer > 0 ? -1.0f : 1.0f;
+          back.steer = reverseSteer_;
+          bus->SetInput(back);
+          break;
+        }
+      } else {
+        blockedSince_ = -1;
+      }
       if (left < kStopTolerance && std::fabs(bus->ForwardSpeed()) < 0.4f) {
         phase_ = phase_ == Phase::ToStop ? Phase::AtStop : Phase::AtFinish;
         phaseSince_ = now;
@@ -266,7 +341,7 @@ void Autopilot::Drive() {
       break;
     }
     case Phase::AtStop: {
-      Steer(*bus, 0);
+      Hold(*bus, stop_ < stops.size() ? stops[stop_] : route_.Length());
       if (frozen && !wasFrozen_) {
         out_ << "autoplay: mission " << mission_ << " boarding started\n";
         Progress();
@@ -295,27 +370,48 @@ void Autopilot::Drive() {
       }
       break;
     }
-    case Phase::AtFinish: {
-      Steer(*bus, 0);
-      if (ui->CompletePanel && ui->CompletePanel->ActiveSelf()) {
-        if (!resultPressed_) {
-          ++completed_;
-          out_ << "autoplay: mission " << mission_ << " completed (" << completed_ << " of " << target_ << ")\n";
-          resultPressed_ = true;
-          phaseSince_ = now;
-          Progress();
-          if (completed_ >= target_) {
-            finished_ = true;
-            return;
-          }
-        }
-        if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) {
-          if (!Press("CompleteNext")) Press("CompleteRestart");
-        }
-      }
+    case Phase::AtFinish:
+      Hold(*bus, route_.Length());
       break;
-    }
     case Phase::Done:
       break;
+  }
+  // The finish can complete before the bus has quite come to rest.
+  if (phase_ == Phase::ToFinish || phase_ == Phase::AtFinish) {
+    if (ui->CompletePanel && ui->CompletePanel->ActiveSelf()) {
+      if (!resultPressed_) {
+        ++completed_;
+        out_ << "autoplay: mission " << mission_ << " completed (" << completed_ << " of " << target_ << ")\n";
+        resultPressed_ = true;
+        phaseSince_ = now;
+        Progress();
+        if (completed_ >= target_) {
+          finished_ = true;
+          return;
+        }
+      }
+      if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) {
+        if (!Press("CompleteNext")) Press("CompleteRestart");
+      }
+    }
+  }
+}
+
+void Autopilot::Hold(VehicleController& bus, float goal) {
+  // Stopped beside the zone rather than in it (it rolled past, or stopped short): creep back
+  // to the zone's middle, else stand on the brakes.
+  const Vector3 target = route_.PointAt(goal);
+  const float offset = bus.GetTransform().InverseTransformPoint(target).z;
+  const Rigidbody* body = bus.GetComponent<Rigidbody>();
+  if (body && body->IsKinematic()) return;
+  if (offset > 1.5f) {
+    Steer(bus, 1.0f);
+  } else if (offset < -1.5f) {
+    VehicleInput in;
+    in.throttle = bus.ForwardSpeed() > 0.2f ? 0.0f : -0.35f;
+    in.handbrake = bus.ForwardSpeed() > 0.2f;
+    bus.SetInput(in);
+  } else {
+    Steer(bus, 0);
   }
 }

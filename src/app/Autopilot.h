@@ -47,6 +47,7 @@ class Autopilot {
   void Drive();
   bool StartMission();
   void Steer(VehicleController& bus, float targetSpeed);
+  void Hold(VehicleController& bus, float goal);
   float PeopleAhead(VehicleController& bus) const;
   void Report();
   void Progress();
@@ -79,6 +80,12 @@ class Autopilot {
   bool finished_ = false;
   bool failed_ = false;
   std::string reason_;
+  double blockedSince_ = -1;  // game time it first stood still with the pedal down
+  double reverseUntil_ = -1;  // backing away from whatever it ran into, until then
+  float reverseSteer_ = 0;
+  float wanted_ = 0;        // the speed it last aimed for, m/s
+  float peopleLimit_ = 1e9f;  // the speed people ahead allowed, m/s
+  std::vector<float> crossings_;  // route distances that lie on zebra crossings
   std::vector<Handle<GameObject>> people_;  // wandering pedestrians, refreshed now and then
   int peopleRefresh_ = 0;
 };

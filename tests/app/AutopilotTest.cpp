@@ -1,0 +1,62 @@
+// Mission 0 played by the autopilot through the real menus, scenes and physics, from a fresh
+// store: what it writes to the save, and the event lines it prints on the way.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestSupport.h"
+#include "app/Autopilot.h"
+#include "content/Scenes.h"
+#include "core/PrefKeys.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+
+namespace {
+
+class AutopilotRun : public EngineTest {
+ protected:
+  std::ostringstream out;
+
+  // Plays from the splash until the autopilot is done or `limit` game seconds have passed.
+  void Play(Autopilot& pilot, double limit) {
+    RegisterScenes(ContentOptions{});
+    SceneManager::LoadScene("Splash");
+    const int frames = static_cast<int>(limit * 60);
+    for (int i = 0; i < frames && !pilot.Finished() && !pilot.Failed(); ++i) {
+      pilot.Frame();
+      engine().Tick(1.0f / 60.0f);
+    }
+  }
+};
+
+TEST_F(AutopilotRun, MissionZeroFromAFreshSavePaysAndUnlocksTheNextMission) {
+  Random::InitState(5);
+  Autopilot pilot(1, out);
+  Play(pilot, 400);
+  ASSERT_TRUE(pilot.Finished()) << (pilot.Failed() ? pilot.Reason() : "still playing") << "\n" << out.str();
+  EXPECT_EQ(pilot.Completed(), 1);
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::UnlockedMission, -1), 1);
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning, -1), 300);
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1), 0);
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::PrivacyPolicy, 0), 1) << "the main menu's consent was accepted";
+  const std::string log = out.str();
+  for (const char* line : {"autoplay: mission 0 start", "autoplay: mission 0 boarding started",
+                           "autoplay: mission 0 passenger 4 boarded", "autoplay: mission 0 boarding complete",
+                           "autoplay: mission 0 completed (1 of 1)"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << "missing '" << line << "' in:\n" << log;
+  }
+  EXPECT_EQ(log.find(" kill "), std::string::npos) << log;
+}
+
+TEST_F(AutopilotRun, FromSavedProgressItPlaysTheNewestUnlockedMission) {
+  PreferenceStore::SetInt(PrefKeys::UnlockedMission, 3);
+  PreferenceStore::SetInt(PrefKeys::PrivacyPolicy, 1);
+  Autopilot pilot(1, out);
+  Play(pilot, 600);
+  ASSERT_TRUE(pilot.Finished()) << (pilot.Failed() ? pilot.Reason() : "still playing") << "\n" << out.str();
+  EXPECT_NE(out.str().find("autoplay: mission 3 start"), std::string::npos) << out.str();
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::UnlockedMission, -1), 4);
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning, -1), 300);
+}
+
+}  // namespace
