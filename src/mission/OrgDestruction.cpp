@@ -38,6 +38,9 @@ void OrgDestruction::OnMouseDown() {
 }
 
 void OrgDestruction::Crushing() {
+  // A prop breaks once: the automatic break still pending after a hit (or a tap after a hit)
+  // would blow the flying pieces apart again and replay the crash.
+  if (timesBroken_ > 0) return;
   ++timesBroken_;
   for (const auto& h : HidingObjs) {
     if (GameObject* o = h.Get()) o->SetActive(false);
