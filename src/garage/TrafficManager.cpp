@@ -215,13 +215,16 @@ void TrafficManager::Update() {
   for (size_t i = 0; i < cars_.size(); ++i) {
     Car& car = cars_[i];
     const float free = FreeAhead(i);
-    // The fastest speed from which the car still stops with its gap kept, and no faster than
-    // the road allows.
-    const float room = std::max(0.0f, free - Settings.gapM - Settings.headwaySeconds * car.speed);
-    const float safe = std::sqrt(2.0f * Settings.brakingMs2 * room);
-    const float limit = std::min(car.crossing ? turn : cruise, safe);
+    // No faster than the road allows, than the speed from which it still stops with its gap
+    // kept, or than closes the room ahead within the headway.
+    const float room = std::max(0.0f, free - Settings.gapM);
+    float limit = std::min(car.crossing ? turn : cruise, std::sqrt(2.0f * Settings.brakingMs2 * room));
+    if (Settings.headwaySeconds > 0) limit = std::min(limit, room / Settings.headwaySeconds);
+    // Within a few centimetres of its gap a car holds still instead of creeping up to it.
+    if (room < 0.05f) limit = 0;
     car.speed = std::min(limit, car.speed + Settings.accelerationMs2 * dt);
     const float step = std::min(car.speed * dt, std::max(0.0f, free - Settings.gapM));
+    car.speed = step / dt;  // what it really drove, so a car held at its gap reads at rest
     car.along += step;
 
     if (!car.crossing) {
