@@ -20,6 +20,8 @@ bool HeldThisFrame(bool heldNow, bool pressedSince, bool heldBefore) {
 }
 
 bool ValidButton(int b) { return b >= 0 && b < kPointerButtonCount; }
+bool ValidKey(KeyCode k) { return static_cast<size_t>(k) < kKeyCount; }
+bool ValidPad(GamepadButton b) { return static_cast<size_t>(b) < kGamepadButtonCount; }
 
 }  // namespace
 
@@ -103,8 +105,8 @@ float InputSystem::Axis(std::string_view name, bool eased) {
 }
 
 void InputSystem::FeedKey(KeyCode k, bool down) {
-  if (k == KeyCode::Count) return;
   const auto i = static_cast<size_t>(k);
+  if (i >= kKeyCount) return;
   pending_.keys.set(i, down);
   if (down) keyPressed_.set(i);
 }
@@ -117,14 +119,14 @@ void InputSystem::FeedButton(int b, bool down) {
 }
 
 void InputSystem::FeedPointer(Vector2 position) {
-  if (std::isnan(position.x) || std::isnan(position.y)) return;
+  if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
   if (hasPointer_) pending_.pointerDelta = pending_.pointerDelta + (position - pending_.pointerPosition);
   pending_.pointerPosition = position;
   hasPointer_ = true;
 }
 
 void InputSystem::FeedScroll(float notches) {
-  if (!std::isnan(notches)) pending_.scroll += notches;
+  if (std::isfinite(notches)) pending_.scroll += notches;
 }
 
 void InputSystem::FeedPadConnected(bool connected) {
@@ -136,14 +138,14 @@ void InputSystem::FeedPadConnected(bool connected) {
 }
 
 void InputSystem::FeedPadButton(GamepadButton b, bool down) {
-  if (b == GamepadButton::Count) return;
   const auto i = static_cast<size_t>(b);
+  if (i >= kGamepadButtonCount) return;
   pending_.gamepadButtons.set(i, down);
   if (down) padPressed_.set(i);
 }
 
 void InputSystem::FeedPadAxis(GamepadAxis a, float value) {
-  if (a == GamepadAxis::Count) return;
+  if (static_cast<size_t>(a) >= kGamepadAxisCount) return;
   if (std::isnan(value)) value = 0;
   const bool trigger = a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
   pending_.gamepadAxes[static_cast<size_t>(a)] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
@@ -166,9 +168,9 @@ void InputSystem::SetAxes(std::vector<AxisBinding> axes) {
 float Input::GetAxis(std::string_view name) { return InputSystem::Get().Axis(name, true); }
 float Input::GetAxisRaw(std::string_view name) { return InputSystem::Get().Axis(name, false); }
 
-bool Input::GetKey(KeyCode key) { return key != KeyCode::Count && InputSystem::Get().State().Key(key); }
-bool Input::GetKeyDown(KeyCode key) { return key != KeyCode::Count && InputSystem::Get().KeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::Count && InputSystem::Get().KeyUp(key); }
+bool Input::GetKey(KeyCode key) { return InputSystem::Get().State().Key(key); }
+bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && InputSystem::Get().KeyDown(key); }
+bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && InputSystem::Get().KeyUp(key); }
 bool Input::AnyKeyDown() { return InputSystem::Get().AnyKeyDown(); }
 
 bool Input::GetMouseButton(int button) {
@@ -181,16 +183,16 @@ Vector2 Input::MousePosition() { return InputSystem::Get().State().pointerPositi
 bool Input::GamepadConnected() { return InputSystem::Get().State().gamepadConnected; }
 float Input::GetGamepadAxis(GamepadAxis axis) {
   const InputState& s = InputSystem::Get().State();
-  return axis != GamepadAxis::Count && s.gamepadConnected ? s.Axis(axis) : 0.0f;
+  return s.gamepadConnected ? s.Axis(axis) : 0.0f;
 }
 bool Input::GetGamepadButton(GamepadButton button) {
-  return button != GamepadButton::Count && InputSystem::Get().State().gamepadButtons.test(static_cast<size_t>(button));
+  return ValidPad(button) && InputSystem::Get().State().gamepadButtons.test(static_cast<size_t>(button));
 }
 bool Input::GetGamepadButtonDown(GamepadButton button) {
-  return button != GamepadButton::Count && InputSystem::Get().PadDown(button);
+  return ValidPad(button) && InputSystem::Get().PadDown(button);
 }
 bool Input::GetGamepadButtonUp(GamepadButton button) {
-  return button != GamepadButton::Count && InputSystem::Get().PadUp(button);
+  return ValidPad(button) && InputSystem::Get().PadUp(button);
 }
 
 void Input::SetPointerPicker(PointerPicker picker) { InputSystem::Get().SetPicker(std::move(picker)); }

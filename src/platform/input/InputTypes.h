@@ -33,6 +33,13 @@ struct InputState {
   std::bitset<kGamepadButtonCount> gamepadButtons;
   std::array<float, kGamepadAxisCount> gamepadAxes{};
 
-  bool Key(KeyCode k) const { return keys.test(static_cast<size_t>(k)); }
-  float Axis(GamepadAxis a) const { return gamepadAxes[static_cast<size_t>(a)]; }
+  // A code outside the enum (a bad cast in a front end or an axis table) reads up / 0.
+  bool Key(KeyCode k) const {
+    const auto i = static_cast<size_t>(k);
+    return i < kKeyCount && keys.test(i);
+  }
+  float Axis(GamepadAxis a) const {
+    const auto i = static_cast<size_t>(a);
+    return i < kGamepadAxisCount ? gamepadAxes[i] : 0.0f;
+  }
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,44 @@ TEST_F(Axes, PointerMotionAndScrollReadPerFrame) {
   EXPECT_EQ(Input::GetAxis("Mouse Y"), 0);
   EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0);
   EXPECT_EQ(Input::MousePosition(), Vector2(110, 120)) << "the position stays";
+}
+
+TEST_F(Axes, CodesOutsideTheirEnumsAndValuesThatAreNotFiniteAreIgnored) {
+  const auto badKey = static_cast<KeyCode>(200);
+  const auto badButton = static_cast<GamepadButton>(200);
+  const auto badAxis = static_cast<GamepadAxis>(200);
+  const float inf = std::numeric_limits<float>::infinity();
+  InputFeed::PadConnected(true);
+  InputFeed::PointerMovedTo({10, 10});
+  Frames(1);
+  InputFeed::Key(badKey, true);
+  InputFeed::PadButton(badButton, true);
+  InputFeed::PadAxis(badAxis, 1);
+  InputFeed::PointerMovedTo({inf, 10});
+  InputFeed::Scroll(std::nanf(""));
+  InputFeed::Scroll(-inf);
+  Frames(1);
+  EXPECT_FALSE(Input::GetKey(badKey));
+  EXPECT_FALSE(Input::GetKeyDown(badKey));
+  EXPECT_FALSE(Input::AnyKeyDown());
+  EXPECT_FALSE(Input::GetGamepadButton(badButton));
+  EXPECT_FALSE(Input::GetGamepadButtonDown(badButton));
+  EXPECT_EQ(Input::GetGamepadAxis(badAxis), 0);
+  EXPECT_EQ(Input::MousePosition(), Vector2(10, 10));
+  for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"}) {
+    EXPECT_EQ(Input::GetAxis(axis), 0) << axis;
+  }
+  // An axis table naming such codes reads them as idle.
+  AxisSource keys;
+  keys.negative = badKey;
+  keys.positive = KeyCode::D;
+  AxisSource stick;
+  stick.kind = AxisSource::Kind::Gamepad;
+  stick.axis = badAxis;
+  Input::SetAxisMap({AxisBinding{"Odd", {keys, stick}}});
+  InputFeed::Key(KeyCode::D, true);
+  Frames(1);
+  EXPECT_EQ(Input::GetAxisRaw("Odd"), 1.0f);
 }
 
 TEST_F(Axes, AnUnknownAxisReadsZeroAndIsReportedOnce) {
