@@ -23,6 +23,7 @@ namespace {
 using namespace UiFactory;
 
 std::string gPromoBase;
+bool gHouseAdverts = true;
 
 constexpr Color kWindowColor{0.1f, 0.13f, 0.2f, 0.97f};
 constexpr Color kEntryColor{0.16f, 0.2f, 0.3f, 1.0f};
@@ -162,6 +163,10 @@ void BuildMoreAppsPage(Canvas& menuCanvas, Canvas& popups, const MonetisationDat
 }
 
 void InstallHouseAdverts() {
+  if (!gHouseAdverts) {
+    AdNetworks::SetPresenter({});
+    return;
+  }
   AdNetworks::SetPresenter([](const AdShow& show, AdNetworks::Done done) {
     // One advert canvas per run of the engine; a handle from an earlier engine reads null.
     static Handle<HouseAdvert> advert;
@@ -173,6 +178,8 @@ void InstallHouseAdverts() {
 }  // namespace
 
 void SetPromoBase(std::string base) { gPromoBase = std::move(base); }
+
+void SetHouseAdverts(bool on) { gHouseAdverts = on; }
 
 void BuildPromotions(Canvas& menuCanvas) {
   const MonetisationData* data = MonetisationData::Get();

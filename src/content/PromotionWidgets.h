@@ -22,8 +22,13 @@ void SetPromoBase(std::string base);
 void BuildPromotions(Canvas& menuCanvas);
 
 // The advert mediation (AdsManager), kept across scene loads from the moment it is built, and
-// the house advert presenter. For the splash scene.
+// (with house adverts on) the house advert presenter. For the splash scene.
 void BuildAdsManager();
+
+// On (the default): a shown advert is the full-screen house advert, which the player closes.
+// Off: no presenter, so a shown advert ends by itself a few frames after it starts; for runs
+// without a player (headless), where a house advert would never be closed.
+void SetHouseAdverts(bool on);
 
 // The full-screen house advert on a canvas of its own (sort order 1000) kept across loads.
 HouseAdvert& BuildHouseAdvert();

@@ -163,3 +163,16 @@ TEST_F(SplashAdverts, AShownAdvertCoversTheSceneLoadQuietsTheGameAndClosesAfterI
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.8f);
   EXPECT_FALSE(AdNetworks::IsShowing());
 }
+
+TEST_F(SplashAdverts, WithoutHouseAdvertsAShownAdvertEndsByItself) {
+  PromotionWidgets::SetHouseAdverts(false);
+  ASSERT_TRUE(SceneManager::LoadScene("AdvertsSplash"));
+  PromotionWidgets::SetHouseAdverts(true);
+  Frames(1);
+  PrimaryVideoNetwork::SetReady("video", true);
+  AdsManager::instance->ShowVideoAds();
+  EXPECT_TRUE(AdNetworks::IsShowing());
+  Frames(2 * AdNetworks::kCallbackFrames);
+  EXPECT_FALSE(AdNetworks::IsShowing()) << "nobody has to close it";
+  EXPECT_EQ(GameObject::Find("HouseAdvertCover"), nullptr);
+}
