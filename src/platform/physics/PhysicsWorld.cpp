@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletDynamics/Dynamics/btActionInterface.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -469,10 +470,19 @@ void PhysicsWorld::PullPoses() {
   }
 }
 
+void PhysicsWorld::AddPreStepAction(btActionInterface& action) {
+  if (std::find(preStepActions_.begin(), preStepActions_.end(), &action) == preStepActions_.end()) {
+    preStepActions_.push_back(&action);
+  }
+}
+
+void PhysicsWorld::RemovePreStepAction(btActionInterface& action) { EraseOne(preStepActions_, &action); }
+
 void PhysicsWorld::FixedStep(float stepSeconds) {
   Refresh();
   PushPoses();
   stepping_ = true;
+  for (btActionInterface* action : preStepActions_) action->updateAction(world_.get(), stepSeconds);
   world_->stepSimulation(stepSeconds, 0, stepSeconds);
   stepping_ = false;
   ++stepCount_;

@@ -14,6 +14,7 @@
 #include "platform/Math.h"
 #include "platform/physics/RaycastHit.h"
 
+class btActionInterface;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
@@ -52,6 +53,14 @@ class PhysicsWorld final : public EngineSystem {
 
   // Places every collider and body added or changed since the last step.
   void Refresh();
+
+  // Actions run at the start of each step, once poses are pushed and before Bullet
+  // integrates (a vehicle's wheels): their impulses join that step's integration, so a body's
+  // velocity after the step is the speed it moved at. Bullet's own actions run after the
+  // integration, and a vehicle standing still would then read the upward push of its springs
+  // (g times the step, 0.2 m/s) as its speed. Not owned; remove before the action dies.
+  void AddPreStepAction(btActionInterface& action);
+  void RemovePreStepAction(btActionInterface& action);
 
   // The Bullet world, for the vehicle package (actions) and tests.
   btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
@@ -98,6 +107,7 @@ class PhysicsWorld final : public EngineSystem {
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
+  std::vector<btActionInterface*> preStepActions_;
   std::vector<Collider*> standalone_;  // colliders with a collision object of their own
   std::vector<Rigidbody*> bodies_;     // registered, parents before children
   bool bodiesUnsorted_ = false;

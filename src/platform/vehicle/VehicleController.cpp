@@ -23,7 +23,17 @@ constexpr float kGravity = 9.81f;
 constexpr float kSuspensionRestM = 0.35f;
 constexpr float kStiffness = 30.0f;  // per kilogram of chassis: sag = g / (wheels * stiffness)
 constexpr float kReverseTopKmh = 15.0f;
-constexpr float kHoldSpeed = 0.4f;   // m/s: below this, held brakes keep the bus still
+// The engine gives its full force up to this speed, then its power (force times this speed)
+// shared out over the speed: a loaded bus pulls hard away from a stop and gathers speed
+// slowly after.
+constexpr float kPowerKneeMs = 3.0f;
+// The governor fades the engine out over the last few km/h below the top speed.
+constexpr float kGovernorKmh = 3.0f;
+constexpr float kHoldSpeed = 0.4f;   // m/s: below this, held brakes set the parking brake
+constexpr float kAirDensity = 1.2f;  // kg/m³
+constexpr float kDragAreaM2 = 6.0f;  // drag coefficient times frontal area of a bus
+constexpr float kRollingResistance = 0.01f;  // share of the weight
+constexpr float kRollingFadeMs = 0.5f;
 constexpr int kForwardGears = 5;
 
 // What the wheel rays may stand on: everything solid but people (whom the chassis hits).
@@ -50,6 +60,13 @@ class WheelRays final : public btVehicleRaycaster {
  private:
   const btCollisionObject* chassis_;
 };
+
+// The share of the engine's full force at `speedMs` (size, m/s) under a governor at `topKmh`.
+float EngineShare(float speedMs, float topKmh) {
+  const float power = std::min(1.0f, kPowerKneeMs / std::max(speedMs, 1e-3f));
+  const float governor = std::clamp((topKmh - speedMs * 3.6f) / kGovernorKmh, 0.0f, 1.0f);
+  return power * governor;
+}
 
 float Clamp1(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 
@@ -115,11 +132,11 @@ void VehicleController::OnDestroy() { SetInWorld(false); }
 void VehicleController::SetInWorld(bool in) {
   if (!vehicle_ || in == inWorld_) return;
   if (in) {
-    world_ = &PhysicsWorld::Get().BulletWorld();
-    world_->addAction(vehicle_.get());
+    world_ = &PhysicsWorld::Get();
+    world_->AddPreStepAction(*vehicle_);
     vehicle_->resetSuspension();
   } else if (world_) {
-    world_->removeAction(vehicle_.get());
+    world_->RemovePreStepAction(*vehicle_);
     world_ = nullptr;
   }
   inWorld_ = in;
@@ -189,14 +206,14 @@ void VehicleController::Drive(float dt) {
     if (speed < -1.0f) {
       brake = throttle;
     } else {
-      engine = throttle * std::max(0.0f, 1.0f - kmh / std::max(1.0f, s.topSpeedKmh));
+      engine = throttle * EngineShare(std::fabs(speed), s.topSpeedKmh);
       gear_ = 1 + std::min(kForwardGears - 1, static_cast<int>(kmh / (s.topSpeedKmh / kForwardGears)));
     }
   } else if (throttle < 0) {
     if (speed > 1.0f) {
       brake = -throttle;
     } else {
-      engine = throttle * std::max(0.0f, 1.0f - kmh / kReverseTopKmh);
+      engine = throttle * EngineShare(std::fabs(speed), kReverseTopKmh);
       gear_ = -1;
     }
   } else if (kmh < 1.0f) {
@@ -221,6 +238,14 @@ void VehicleController::Drive(float dt) {
   steerDegrees_ += std::clamp(target - steerDegrees_, -rate, rate);
   const float steerRad = steerDegrees_ * 3.14159265f / 180.0f;
 
+  // The brake pedal alone brakes whichever way the bus rolls.
+  brake = std::max(brake, std::isfinite(input_.brake) ? std::clamp(input_.brake, 0.0f, 1.0f) : 0.0f);
+  // A bus at a near stop with the brakes held, or with no pedal at all, has its parking
+  // brake on: all four wheels fully braked, so it neither creeps nor rolls away.
+  const bool parked = (brake > 0.1f || input_.handbrake || (throttle == 0 && engine == 0)) &&
+                      std::fabs(speed) < kHoldSpeed;
+  if (parked) brake = 1;
+
   // Bullet's brake value is the largest rolling impulse one wheel gives in one step.
   const float wheelBrake = s.brakeForceN * dt / 4.0f;
   const float wheelEngine = s.engineForceN * engine / 2.0f;  // rear-wheel drive
@@ -233,22 +258,13 @@ void VehicleController::Drive(float dt) {
     vehicle_->setBrake(b, i);
   }
 
-  // Air and rolling resistance.
+  // Air drag along the motion; rolling resistance against the rolling, on the ground only,
+  // fading out at a crawl so it never pushes a standing bus about.
   const Vector3 v = body_->Velocity();
   const float vSize = v.Magnitude();
-  if (vSize > 0.05f) {
-    const float drag = 0.5f * 1.2f * 6.0f * vSize * vSize + 0.01f * s.massKg * kGravity;
-    body_->AddForce(v * (-drag / vSize));
-  }
-
-  // A bus at a near stop with the brakes held (or no pedal at all) stands still, as its
-  // parking brake keeps it: no creeping on the suspension's small pushes.
-  const bool braking = brake > 0.1f || input_.handbrake || throttle == 0;
-  if (braking && std::fabs(speed) < kHoldSpeed && Grounded()) {
-    const Vector3 up = body_->Rotation() * Vector3::Up();
-    body_->SetVelocity(up * Vector3::Dot(v, up));
-    const Vector3 w = body_->AngularVelocity();
-    body_->SetAngularVelocity(w - up * Vector3::Dot(w, up));
-    for (int i = 0; i < 4; ++i) vehicle_->setBrake(wheelBrake, i);
+  if (vSize > 0.01f) body_->AddForce(v * (-0.5f * kAirDensity * kDragAreaM2 * vSize));
+  if (Grounded()) {
+    const float share = std::clamp(speed / kRollingFadeMs, -1.0f, 1.0f);
+    body_->AddForce(body_->Rotation() * Vector3::Forward() * (-share * kRollingResistance * s.massKg * kGravity));
   }
 }

@@ -9,8 +9,15 @@
 // frozen bus neither sinks nor is pushed.
 //
 // Pedals: "Vertical" up is throttle; down brakes while the bus rolls forward and, once it is
-// nearly stopped, drives it backward (gear -1). Held brakes at a near stop hold the bus
-// still, as a real bus's parking brake does.
+// nearly stopped, drives it backward (gear -1). VehicleInput::brake brakes alone and never
+// reverses. Below 0.4 m/s, held brakes, the handbrake or no pedal at all set the parking
+// brake (every wheel fully braked), so a standing bus neither creeps nor rolls away.
+//
+// Engine: the full `engineForceN` up to 3 m/s, then constant power (that force times 3 m/s),
+// and a governor that fades it out over the last 3 km/h below `topSpeedKmh` (15 km/h in
+// reverse). Air drag and rolling resistance are ours: Bullet's vehicle has neither. The
+// wheels are stepped before Bullet integrates (PhysicsWorld::AddPreStepAction), so the
+// chassis' velocity reads the speed it really moves at.
 #pragma once
 
 #include <memory>
@@ -19,7 +26,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 
-class btDiscreteDynamicsWorld;
+class PhysicsWorld;
 class btRaycastVehicle;
 class btVehicleRaycaster;
 class Rigidbody;
@@ -28,6 +35,7 @@ class Rigidbody;
 struct VehicleInput {
   float throttle = 0;  // -1..1: positive forward, negative brake then reverse
   float steer = 0;     // -1..1: positive turns right
+  float brake = 0;     // 0..1: the brakes alone, whichever way the bus rolls; never reverses
   bool handbrake = false;
 };
 
@@ -37,7 +45,7 @@ struct VehicleSpec {
   float topSpeedKmh = 80;
   float engineForceN = 32000;  // at the driven wheels, from rest
   float brakeForceN = 45000;   // all wheels together
-  float maxSteerDegrees = 35;  // at a walking pace; less at speed
+  float maxSteerDegrees = 35;  // at a walking pace; a third of it at top speed
   float wheelbaseM = 6.0f;
   float trackM = 2.1f;
   float wheelRadiusM = 0.5f;
@@ -94,7 +102,7 @@ class VehicleController : public Behaviour {
   std::unique_ptr<btVehicleRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   bool inWorld_ = false;
-  btDiscreteDynamicsWorld* world_ = nullptr;  // the world it was added to
+  PhysicsWorld* world_ = nullptr;  // the world it was added to
   VehicleInput input_;
   int gear_ = 0;
   float engineSpeed_ = 0.2f;

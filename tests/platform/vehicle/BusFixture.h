@@ -1,0 +1,107 @@
+// A bus built the way the game builds one, on a large flat ground, with the four buses of
+// buses.json to run the driving cases on.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "content/ContentData.h"
+#include "platform/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
+
+struct BusData {
+  std::string name;
+  VehicleSpec spec;
+  float lengthM = 12;
+  float widthM = 2.5f;
+  float heightM = 3.2f;
+};
+
+// The buses of the game's data file, with the body sizes the game's template uses.
+inline std::vector<BusData> LoadBuses() {
+  std::vector<BusData> out;
+  const std::optional<std::string> text = ContentData::Read("buses.json");
+  if (!text) return out;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("buses")) return out;
+  for (const nlohmann::json& b : doc["buses"]) {
+    BusData d;
+    d.name = b.value("name", "");
+    d.spec.massKg = b.value("massKg", d.spec.massKg);
+    d.spec.topSpeedKmh = b.value("topSpeedKmh", d.spec.topSpeedKmh);
+    d.spec.engineForceN = b.value("engineForceN", d.spec.engineForceN);
+    d.spec.brakeForceN = b.value("brakeForceN", d.spec.brakeForceN);
+    d.spec.maxSteerDegrees = b.value("maxSteerDegrees", d.spec.maxSteerDegrees);
+    d.spec.wheelbaseM = b.value("wheelbaseM", d.spec.wheelbaseM);
+    d.lengthM = b.value("lengthM", d.lengthM);
+    d.widthM = b.value("widthM", d.widthM);
+    d.heightM = b.value("heightM", d.heightM);
+    // The wheels sit inside the body's sides; the garage's grip bar (0..100) is the tyres'
+    // friction 0.9..1.3.
+    d.spec.trackM = d.widthM - 0.45f;
+    d.spec.grip = 0.9f + 0.004f * b.value("grip", 50.0f);
+    out.push_back(d);
+  }
+  return out;
+}
+
+class BusTest : public EngineTest {
+ public:
+  static constexpr float kClearanceM = 0.45f;  // ground to the bottom of the body
+
+  // One fixed step per frame.
+  void Steps(int n) { Frames(n, 0.02f); }
+  void StepSeconds(float s) { Steps(static_cast<int>(s / 0.02f + 0.5f)); }
+
+  // A static ground box whose top is y = 0, wide enough for minutes at top speed.
+  GameObject& Ground(float sizeM = 10000) {
+    GameObject& g = GameObject::Create("ground");
+    g.GetTransform().SetPosition({0, -0.5f, 0});
+    g.AddComponent<BoxCollider>().SetSize({sizeM, 1, sizeM});
+    return g;
+  }
+
+  // The origin on the ground under the middle of the bus, the body box a child object, the
+  // controller driven by SetInput.
+  VehicleController& MakeBus(const BusData& d, Vector3 at = {}, float headingDegrees = 0) {
+    GameObject& bus = GameObject::Create(d.name);
+    bus.SetTag("Player");
+    bus.SetLayer(Layers::kVehicle);
+    bus.GetTransform().SetPosition(at);
+    bus.GetTransform().SetRotation(Quaternion::Euler(0, headingDegrees, 0));
+    bus.AddComponent<Rigidbody>().SetMass(d.spec.massKg);
+    GameObject& chassis = GameObject::Create("Body");
+    chassis.GetTransform().SetParent(&bus.GetTransform(), false);
+    chassis.SetTag("PlayerCollider");
+    chassis.SetLayer(Layers::kVehicle);
+    const float h = d.heightM - kClearanceM;
+    BoxCollider& box = chassis.AddComponent<BoxCollider>();
+    box.SetSize({d.widthM, h, d.lengthM});
+    box.SetCenter({0, kClearanceM + h * 0.5f, 0});
+    VehicleController& v = bus.AddComponent<VehicleController>();
+    v.Spec = d.spec;
+    v.UsePlayerInput = false;
+    return v;
+  }
+
+  static Rigidbody& Body(VehicleController& v) { return *v.GetComponent<Rigidbody>(); }
+  static Vector3 Pos(VehicleController& v) { return v.GetTransform().Position(); }
+
+  // Drives with `in` until the speed reaches `kmh` or `maxSeconds` run out; the seconds taken.
+  float DriveUntil(VehicleController& v, VehicleInput in, float kmh, float maxSeconds) {
+    v.SetInput(in);
+    int steps = 0;
+    const int limit = static_cast<int>(maxSeconds / 0.02f);
+    while (v.SpeedKmh() < kmh && steps < limit) {
+      Steps(1);
+      ++steps;
+    }
+    return static_cast<float>(steps) * 0.02f;
+  }
+};

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "BusFixture.h"
+#include "platform/Debug.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Heading on the ground plane, degrees: 0 along +z, growing as the nose swings towards +x
+// (to the driver's right).
+float HeadingDegrees(const Transform& t) {
+  const Vector3 f = t.Forward();
+  return std::atan2(f.x, f.z) * 180.0f / kPi;
+}
+
+float Up(const Transform& t) { return t.Up().y; }
+
+// Each driving case runs on every bus of buses.json.
+class EveryBus : public BusTest, public ::testing::WithParamInterface<int> {
+ protected:
+  BusData Bus() const {
+    const std::vector<BusData> buses = LoadBuses();
+    return buses.at(static_cast<size_t>(GetParam()));
+  }
+  // Full throttle from rest to `kmh`; fails the test when it takes longer than `maxSeconds`.
+  void ReachKmh(VehicleController& v, float kmh, float maxSeconds = 30) {
+    VehicleInput gas;
+    gas.throttle = 1;
+    const float t = DriveUntil(v, gas, kmh, maxSeconds);
+    ASSERT_GE(v.SpeedKmh(), kmh) << "still short of " << kmh << " km/h after " << t << " s";
+  }
+};
+
+std::string BusName(const ::testing::TestParamInfo<int>& info) {
+  std::string name = LoadBuses().at(static_cast<size_t>(info.param)).name;
+  std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return name;
+}
+
+TEST(BusData, TheGameHasFourBusesOfAboutTwelveTonnes) {
+  const std::vector<BusData> buses = LoadBuses();
+  ASSERT_EQ(buses.size(), 4u) << "buses.json is read through ContentData";
+  for (const BusData& b : buses) {
+    EXPECT_GE(b.spec.massKg, 11000) << b.name;
+    EXPECT_LE(b.spec.massKg, 14000) << b.name;
+  }
+}
+
+TEST_P(EveryBus, FullThrottleReaches50KmhIn8To20SecondsAndTopsOutAt70To90) {
+  const BusData bus = Bus();
+  Ground();
+  VehicleController& v = MakeBus(bus);
+  Steps(25);
+  VehicleInput gas;
+  gas.throttle = 1;
+  const float to50 = DriveUntil(v, gas, 50, 30);
+  EXPECT_GE(to50, 8.0f);
+  EXPECT_LE(to50, 20.0f);
+  EXPECT_GE(v.Gear(), 2) << "it changes up on the way";
+  StepSeconds(90);  // long enough to settle at the governor
+  const float top = v.SpeedKmh();
+  EXPECT_GE(top, 70.0f);
+  EXPECT_LE(top, 90.0f);
+  EXPECT_LE(top, bus.spec.topSpeedKmh) << "the governor holds it under the bus's own top speed";
+  EXPECT_EQ(v.Gear(), 5);
+  EXPECT_GT(v.EngineSpeed(), 0.5f);
+  EXPECT_LE(v.EngineSpeed(), 1.0f);
+  RecordProperty("seconds_to_50_kmh", std::to_string(to50));
+  RecordProperty("top_kmh", std::to_string(top));
+}
+
+TEST_P(EveryBus, FullBrakeFrom50KmhStopsWithin40Metres) {
+  Ground();
+  VehicleController& v = MakeBus(Bus());
+  ReachKmh(v, 50);
+  const Vector3 start = Pos(v);
+  VehicleInput stop;
+  stop.brake = 1;
+  v.SetInput(stop);
+  int steps = 0;
+  while (v.ForwardSpeed() > 0.05f && steps < 1000) {
+    Steps(1);
+    ++steps;
+  }
+  const float metres = Vector3::Distance(start, Pos(v));
+  EXPECT_LT(metres, 40.0f);
+  EXPECT_GT(metres, 15.0f) << "a bus does not stop like a bicycle";
+  StepSeconds(2);
+  EXPECT_LT(Vector3::Distance(start, Pos(v)) - metres, 0.05f) << "stopped means stopped, not reversing";
+  RecordProperty("braking_metres", std::to_string(metres));
+}
+
+// Three buses side by side, each held a different way, for 10 s after they have settled.
+TEST_P(EveryBus, AtRestHeldItMovesLessThanACentimetreIn10Seconds) {
+  Ground();
+  struct Hold {
+    const char* how;
+    VehicleInput input;
+  };
+  VehicleInput pedal, handbrake, nothing;
+  pedal.brake = 1;
+  handbrake.handbrake = true;
+  const Hold holds[] = {{"brake pedal", pedal}, {"handbrake", handbrake}, {"no pedal", nothing}};
+  std::vector<VehicleController*> buses;
+  for (size_t i = 0; i < std::size(holds); ++i) {
+    VehicleController& v = MakeBus(Bus(), {static_cast<float>(i) * 10.0f, 0, 0}, 30.0f * static_cast<float>(i));
+    v.SetInput(holds[i].input);
+    buses.push_back(&v);
+  }
+  StepSeconds(1);
+  std::vector<Vector3> start;
+  std::vector<float> bounce(buses.size(), 0);
+  for (VehicleController* v : buses) start.push_back(Pos(*v));
+  for (int step = 0; step < 500; ++step) {
+    Steps(1);
+    for (size_t i = 0; i < buses.size(); ++i) {
+      bounce[i] = std::max(bounce[i], std::fabs(Pos(*buses[i]).y - start[i].y));
+    }
+  }
+  for (size_t i = 0; i < buses.size(); ++i) {
+    const float drift = Vector3::Distance(start[i], Pos(*buses[i]));
+    EXPECT_LT(drift, 0.01f) << holds[i].how;
+    EXPECT_LT(bounce[i], 0.005f) << holds[i].how << ": no bouncing or jitter";
+    EXPECT_LT(buses[i]->SpeedKmh(), 0.05f) << holds[i].how;
+    EXPECT_TRUE(buses[i]->Grounded());
+    if (i == 0) RecordProperty("rest_drift_cm", std::to_string(drift * 100));
+  }
+}
+
+TEST_P(EveryBus, FrozenForFiveSecondsAndReleasedItNeitherSinksNorFlies) {
+  Ground();
+  VehicleController& moving = MakeBus(Bus());
+  VehicleController& standing = MakeBus(Bus(), {10, 0, 0});
+  ReachKmh(moving, 12);
+  for (VehicleController* v : {&moving, &standing}) {
+    const float y0 = Pos(*v).y;
+    const Vector3 frozenAt = Pos(*v);
+    Body(*v).SetKinematic(true);
+    StepSeconds(5);
+    EXPECT_LT(Vector3::Distance(Pos(*v), frozenAt), 0.001f) << "frozen means frozen";
+    Body(*v).SetKinematic(false);
+    v->SetInput({});
+    float worstDy = 0, worstRise = 0;
+    float lastY = Pos(*v).y;
+    for (int step = 0; step < 150; ++step) {
+      Steps(1);
+      const float y = Pos(*v).y;
+      worstDy = std::max(worstDy, std::fabs(y - y0));
+      worstRise = std::max(worstRise, (y - lastY) / 0.02f);
+      lastY = y;
+    }
+    EXPECT_LT(worstDy, 0.05f) << v->GetGameObject().Name();
+    EXPECT_LT(worstRise, 0.5f) << "m/s upward";
+    EXPECT_LT(Body(*v).Velocity().Magnitude(), 0.05f) << "released, it starts from rest";
+    EXPECT_TRUE(v->Grounded());
+  }
+}
+
+// A full-lock turn at 50 km/h each way: the bus stays on its wheels and turns the way it
+// was steered.
+struct Turn {
+  const char* name;
+  float steer;
+  float headingSign;  // +1: the heading grows (turning right)
+};
+
+class FullLock : public BusTest, public ::testing::WithParamInterface<std::tuple<int, Turn>> {};
+
+TEST_P(FullLock, At50KmhItStaysOnItsWheelsAndTurnsTheWaySteered) {
+  const auto& [index, turn] = GetParam();
+  Ground();
+  VehicleController& v = MakeBus(LoadBuses().at(static_cast<size_t>(index)));
+  VehicleInput gas;
+  gas.throttle = 1;
+  DriveUntil(v, gas, 50, 30);
+  ASSERT_GE(v.SpeedKmh(), 50);
+  const float heading0 = HeadingDegrees(v.GetTransform());
+  float lowestUp = 1, turned = 0, lastHeading = heading0;
+  int airborne = 0;
+  for (int step = 0; step < 400; ++step) {  // 8 s, about one full circle
+    VehicleInput in;
+    in.steer = turn.steer;
+    in.throttle = std::clamp((50 - v.SpeedKmh()) / 5, 0.0f, 1.0f);  // holds about 50 km/h
+    v.SetInput(in);
+    Steps(1);
+    lowestUp = std::min(lowestUp, Up(v.GetTransform()));
+    const float h = HeadingDegrees(v.GetTransform());
+    float d = h - lastHeading;
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    turned += d;
+    lastHeading = h;
+    if (!v.Grounded()) ++airborne;
+  }
+  EXPECT_GT(lowestUp, std::cos(8 * kPi / 180)) << "leans less than 8 degrees";
+  EXPECT_EQ(airborne, 0);
+  EXPECT_GT(turned * turn.headingSign, 90.0f) << "degrees turned";
+  EXPECT_GT(v.SteerAngleDegrees() * turn.steer, 0) << "the wheels show the turn";
+  EXPECT_GT(v.SpeedKmh(), 35.0f) << "it drives round, not spinning to a stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, FullLock,
+                         ::testing::Combine(::testing::Range(0, 4),
+                                            ::testing::Values(Turn{"Right", 1, 1}, Turn{"Left", -1, -1})),
+                         [](const auto& info) {
+                           return BusName({std::get<0>(info.param), info.index}) + std::get<1>(info.param).name;
+                         });
+
+TEST_P(EveryBus, ThePedalBrakesThenReversesAndReverseIsSlow) {
+  Ground();
+  VehicleController& v = MakeBus(Bus());
+  ReachKmh(v, 20);
+  VehicleInput back;
+  back.throttle = -1;
+  v.SetInput(back);
+  Steps(5);
+  EXPECT_GT(v.Gear(), 0) << "rolling forward, the pedal brakes";
+  EXPECT_GT(v.ForwardSpeed(), 0);
+  int steps = 0;
+  while (v.ForwardSpeed() > 0 && steps < 500) {
+    Steps(1);
+    ++steps;
+  }
+  const Vector3 stoppedAt = Pos(v);
+  const Vector3 forward = v.GetTransform().Forward();
+  StepSeconds(8);
+  EXPECT_EQ(v.Gear(), -1);
+  EXPECT_LT(v.ForwardSpeed(), -2.0f) << "backing up";
+  EXPECT_LE(v.SpeedKmh(), 15.5f) << "reverse is slow";
+  EXPECT_LT(Vector3::Dot(Pos(v) - stoppedAt, forward), -10.0f) << "it went back along its length";
+  EXPECT_GT(Up(v.GetTransform()), 0.99f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, EveryBus, ::testing::Range(0, 4), BusName);
+
+using VehicleInputs = BusTest;
+
+// The pedals and wheel as a driver's hands and feet give them: out-of-range and broken
+// values are read as the nearest sane ones. One bus per case, side by side.
+TEST_F(VehicleInputs, OutOfRangeValuesAreClampedAndNonNumbersReadAsNothing) {
+  struct Case {
+    const char* name;
+    float throttle;
+    float steer;
+    bool rolls;      // forward after 3 s, else standing
+    bool fullRight;  // the wheels at the right lock, else straight
+  } cases[] = {
+      {"full throttle, for comparison", 1, 0, true, false},
+      {"over full throttle is full throttle", 7, 0, true, false},
+      {"hard right past the lock is full right", 1, 40, true, true},
+      {"NaN throttle is no throttle", std::nanf(""), 0, false, false},
+      {"infinite steer is no steer", 1, INFINITY, true, false},
+  };
+  Ground();
+  std::vector<VehicleController*> buses;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    VehicleController& v = MakeBus(LoadBuses().front(), {static_cast<float>(i) * 12.0f, 0, 0});
+    VehicleInput in;
+    in.throttle = cases[i].throttle;
+    in.steer = cases[i].steer;
+    v.SetInput(in);
+    buses.push_back(&v);
+  }
+  StepSeconds(3);
+  VehicleController& reference = *buses[0];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    VehicleController& v = *buses[i];
+    SCOPED_TRACE(c.name);
+    if (c.rolls) {
+      EXPECT_GT(v.ForwardSpeed(), 1.0f);
+      if (!c.fullRight) {
+        EXPECT_NEAR(v.ForwardSpeed(), reference.ForwardSpeed(), 0.01f) << "as fast as full throttle";
+      }
+    } else {
+      EXPECT_LT(std::fabs(v.ForwardSpeed()), 0.01f);
+    }
+    ASSERT_TRUE(std::isfinite(v.SteerAngleDegrees()));
+    if (c.fullRight) {
+      EXPECT_NEAR(v.SteerAngleDegrees(), v.SteerLimitDegrees(v.SpeedKmh()), 1.0f);
+    } else {
+      EXPECT_NEAR(v.SteerAngleDegrees(), 0, 1e-3f);
+    }
+  }
+}
+
+TEST_F(VehicleInputs, ABusWithoutARigidbodySaysSoAndDoesNothing) {
+  LogCapture log;
+  GameObject& shell = GameObject::Create("shell");
+  VehicleController& v = shell.AddComponent<VehicleController>();
+  Steps(3);
+  EXPECT_TRUE(log.ContainsError("has no Rigidbody")) << "names what is missing";
+  EXPECT_EQ(v.WheelCount(), 0);
+  EXPECT_EQ(v.SpeedKmh(), 0);
+  EXPECT_FALSE(v.Grounded());
+}
+
+TEST_F(VehicleInputs, TheWheelsStandOnTheGroundAtTheCornersOfTheWheelbase) {
+  Ground();
+  const BusData bus = LoadBuses().front();
+  VehicleController& v = MakeBus(bus, {5, 0, -3}, 90);
+  StepSeconds(1);
+  ASSERT_EQ(v.WheelCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    Vector3 p;
+    Quaternion q;
+    v.WheelPose(i, &p, &q);
+    const Vector3 local = v.GetTransform().InverseTransformPoint(p);
+    EXPECT_NEAR(p.y, v.WheelRadius(), 0.02f) << "wheel " << i << " touches the ground";
+    EXPECT_NEAR(std::fabs(local.x), bus.spec.trackM / 2, 0.01f);
+    EXPECT_NEAR(std::fabs(local.z), bus.spec.wheelbaseM / 2, 0.01f);
+    EXPECT_EQ(local.z > 0, i < 2) << "the first two steer, at the front";
+  }
+}
+
+}  // namespace
