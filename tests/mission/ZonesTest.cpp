@@ -99,6 +99,23 @@ TEST_F(Zones, LeavingEarlyEmptiesAndHidesTheRingAndReEnteringStartsFromZero) {
   EXPECT_TRUE(GameObject::Find("boarding")->GetComponent<StartPoint>()->isComplete);
 }
 
+TEST_F(Zones, ACompletedBoardingZoneCompletesAgainOnlyAfterTheBusLeftIt) {
+  StartPoint& zone = MakeZone<StartPoint>("boarding", {0, 0, 0});
+  StartMission();
+  ASSERT_TRUE(StepUntilStays("boarding", 143));
+  ASSERT_TRUE(zone.isComplete);
+  MoveBus({40, 0.3f, 0});
+  Steps(2);
+  EXPECT_FALSE(zone.isComplete);
+  MoveBus({0, 0.3f, 0});
+  const int back = Stays("boarding");
+  Steps(1);
+  ASSERT_TRUE(StepUntilStays("boarding", back + 142));
+  EXPECT_FALSE(zone.isComplete);
+  ASSERT_TRUE(StepUntilStays("boarding", back + 143));
+  EXPECT_TRUE(zone.isComplete);
+}
+
 TEST_F(Zones, BoardingCompletionCutsToTheStopFreezesTheBusAndKeepsTheSoundOn) {
   GameObject& chase = MakeChaseCamera();
   dressMission = [this](GameObject& mission) { MakeStop<StartPoint>(mission, {0, 0, 0}); };
@@ -187,14 +204,15 @@ TEST_F(Zones, OnlyTheBusTaggedBodyMovesTheRing) {
     GameObject& walker = Box("walker", {0, 1, -12}, {0.6f, 1.7f, 0.6f});
     walker.SetTag(c.tag);
     Body(walker, 60, true);
+    bool ringMoved = false;
     for (int i = 0; i < 90; ++i) {
       walker.GetTransform().SetPosition({0, 1, -12 + 0.5f * static_cast<float>(i)});
       Steps(1);
+      ringMoved |= ring->IsEnabled() || ring->FillAmount() != 0.0f || zoneSound->IsPlaying();
     }
     EXPECT_GT(Count("boarding", "stay"), 0) << "the walker did cross the zones";
-    EXPECT_EQ(ring->FillAmount(), 0.0f);
-    EXPECT_FALSE(ring->IsEnabled());
-    EXPECT_FALSE(zoneSound->IsPlaying());
+    EXPECT_GT(Count("finish", "stay"), 0);
+    EXPECT_FALSE(ringMoved);
     EXPECT_EQ(PreferenceStore::GetInt("Earning"), 0);
     Object::Destroy(walker);
     log.clear();
