@@ -1,5 +1,5 @@
-// Frame cost of the main menu and the mission map, the longest frame of loading the map, and
-// the cost of drawing one of the menus' pictures.
+// Frame cost of the main menu, the mission map, the garage and the free drive with its traffic,
+// the longest frame of loading the map, and the cost of drawing one of the menus' pictures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,27 +8,34 @@
 
 #include "content/MenuSprites.h"
 #include "content/Scenes.h"
+#include "garage/TrafficManager.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/Object.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 
 namespace {
 
-// A headless frame of a built scene, with a store holding middle progress.
-void SceneFrame(benchmark::State& state, const char* scene) {
+// A headless frame of a built scene, with a store holding middle progress (and the traffic
+// switched on, for the free drive).
+void SceneFrame(benchmark::State& state, const char* scene, int settleFrames = 10) {
   Debug::SetEchoToStderr(false);
   auto prefs = PreferenceDatabase::OpenInMemory();
   PreferenceStore::Use(prefs.get());
   PreferenceStore::SetInt("UnlockedMission", 7);
   PreferenceStore::SetInt("Earning", 1500);
+  PreferenceStore::SetInt("Traffic", 1);
   RegisterScenes(ContentOptions{});
   {
     Engine engine;
     SceneManager::LoadScene(scene);
-    for (int i = 0; i < 10; ++i) engine.Tick(1.0f / 60.0f);
+    for (int i = 0; i < settleFrames; ++i) engine.Tick(1.0f / 60.0f);
     for (auto _ : state) engine.Tick(1.0f / 60.0f);
     state.counters["objects"] = engine.ActiveScene().ObjectCount();
+    if (const TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>()) {
+      state.counters["traffic_cars"] = static_cast<double>(traffic->Cars().size());
+    }
   }
   PreferenceStore::Use(nullptr);
   Debug::SetEchoToStderr(true);
@@ -39,6 +46,14 @@ BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MissionMapFrame(benchmark::State& state) { SceneFrame(state, "LevelSelection"); }
 BENCHMARK(BM_MissionMapFrame)->Unit(benchmark::kMicrosecond);
+
+// The garage: the bus on show, the paint shop's preview and the orbiting camera's line cast.
+void BM_GarageFrame(benchmark::State& state) { SceneFrame(state, "Garage"); }
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMicrosecond);
+
+// The free drive with its thirty traffic cars spread over the city after ten seconds of driving.
+void BM_FreeDriveFrame(benchmark::State& state) { SceneFrame(state, "FreeDrive", 600); }
+BENCHMARK(BM_FreeDriveFrame)->Unit(benchmark::kMicrosecond);
 
 // From the main menu to the mission map in the background; the longest single frame, the
 // activation included. The pictures are drawn once per run, so later loads skip them.
