@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "PromotionFixture.h"
 #include "monetisation/MoreAppsHandler.h"
 #include "monetisation/NativeAdsHandler.h"
@@ -170,28 +172,48 @@ TEST_F(PromotionWindow, ANewerVersionReplacesTheCacheDeletesSurplusIconsAndRefet
 }
 
 TEST_F(PromotionWindow, AnIconThatCannotBeHadKeepsTheOlderFileOfItsIndex) {
-  Cache(5, {{"a", "com.a", 100}, {"b", "com.b", 101}, {"c", "com.c", 102}, {"d", "com.d", 103}});
+  struct Case {
+    const char* why;
+    std::optional<std::string> iconUrl;  // none: the server's good icon
+    std::string error;                   // the WWW error line's start; empty: no error
+  };
   server_.Serve("/garbage.png", "GIF89a not a png at all");
-  server_.Serve("/cross-promo.json",
-                Descriptor(6, {{"w", "com.w", 50},
-                               {"x", "com.x", 51, server_.Url("/missing.png")},
-                               {"y", "com.y", 52, server_.Url("/garbage.png")},
-                               {"z", "com.z", 53, std::string("ftp://127.0.0.1/icon.png")}}));
+  server_.Serve("/huge.png", std::string((2u << 20) + 1, 'x'));
+  const Case cases[] = {
+      {"a good icon", std::nullopt, ""},
+      {"a missing icon", server_.Url("/missing.png"), "SelfCrossPromo: WWW error: HTTP 404"},
+      {"bytes that are not a PNG", server_.Url("/garbage.png"), "SelfCrossPromo: WWW error: icon 2 is not a usable PNG: "},
+      {"an icon over its 2 MiB cap", server_.Url("/huge.png"),
+       "SelfCrossPromo: WWW error: the response is larger than the 2097152 bytes allowed"},
+      {"an address that is not http or https", std::string("ftp://127.0.0.1/icon.png"),
+       "SelfCrossPromo: WWW error: refused 'ftp://127.0.0.1/icon.png': only http and https addresses are fetched"},
+      {"no IconUrl at all", std::string(), "SelfCrossPromo: WWW error: app 5 has no IconUrl"},
+  };
+  std::vector<App> cached, served;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    cached.push_back({"old", "com.old" + std::to_string(i), static_cast<std::uint8_t>(100 + i)});
+    served.push_back({"new", "com.new" + std::to_string(i), static_cast<std::uint8_t>(50 + i), cases[i].iconUrl});
+  }
+  Cache(5, cached);
+  nlohmann::json text = nlohmann::json::parse(Descriptor(6, served));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].iconUrl && cases[i].iconUrl->empty()) text["AppsList-Android"][i].erase("IconUrl");
+  }
+  server_.Serve("/cross-promo.json", text.dump());
   LogCapture log;
   MakeTile<SelfCrossPromotionHandler>(Url(), false);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Read(Icon(0)), IconPng(50));
-  EXPECT_EQ(Read(Icon(1)), IconPng(101));
-  EXPECT_EQ(Read(Icon(2)), IconPng(102)) << "bytes that are not a PNG count as a failed download";
-  EXPECT_EQ(Read(Icon(3)), IconPng(103)) << "an address that is not http or https is not fetched";
+
+  Lines expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const bool fails = !c.error.empty();
+    EXPECT_EQ(Read(Icon(static_cast<int>(i))), IconPng(static_cast<std::uint8_t>(fails ? 100 + i : 50 + i))) << c.why;
+    if (fails) expected.insert(expected.end(), {"E " + c.error, "E SelfCrossPromo: Failded to load image"});
+  }
   const Lines logged = Logged(log);
-  ASSERT_EQ(logged.size(), 6u);
-  EXPECT_EQ(logged[0], "E SelfCrossPromo: WWW error: HTTP 404");
-  EXPECT_EQ(logged[1], "E SelfCrossPromo: Failded to load image");
-  EXPECT_EQ(logged[2].rfind("E SelfCrossPromo: WWW error: icon 2 is not a usable PNG", 0), 0u) << logged[2];
-  EXPECT_EQ(logged[3], "E SelfCrossPromo: Failded to load image");
-  EXPECT_EQ(logged[4], "E SelfCrossPromo: WWW error: refused 'ftp://127.0.0.1/icon.png': only http and https addresses are fetched");
-  EXPECT_EQ(logged[5], "E SelfCrossPromo: Failded to load image");
+  ASSERT_EQ(logged.size(), expected.size());
+  for (std::size_t i = 0; i < logged.size(); ++i) EXPECT_EQ(logged[i].rfind(expected[i], 0), 0u) << logged[i];
 }
 
 TEST_F(PromotionWindow, ThisGamesOwnAppHidesTheImageButItsStorePageStillOpens) {
