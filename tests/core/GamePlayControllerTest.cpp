@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mission/FinishPoint.h"
 #include "mission/MissionFixture.h"
 #include "platform/Scene.h"
 
@@ -91,19 +92,19 @@ TEST_F(RunStart, ASavedIndexOutsideItsListGivesOneErrorLineAndIndexZero) {
 TEST_F(RunStart, ASceneWithoutAVehicleControllerGetsAClearErrorAndTheZonesDoNotCrash) {
   Ground();
   MakeHud();
-  GamePlayController& c = GameObject::Create("GameController").AddComponent<GamePlayController>();
-  c.Buses.push_back(BusTemplate("Bus0", false));
-  c.Missions.push_back(MissionTemplate(0));
-  run = &c;
+  MakeZone<FinishPoint>("finish", {0, 0, 0});
   LogCapture logs;
+  GamePlayController& c = MakeRun(1, 1, {0, 0.3f, 0}, false);
   Steps(2);
   EXPECT_EQ(c.PlayerCar.Get(), nullptr);
   EXPECT_TRUE(logs.ContainsError("VehicleController"));
   EXPECT_EQ(logs.CountErrors(), 1);
-  // The finish zone still completes the run when the bus cannot be frozen.
-  c.LevelComplete();
+  // The bus that cannot be found is not frozen, but the finish zone still completes the run.
+  ASSERT_NE(GameObject::Find("Bus0"), nullptr);
+  for (int i = 0; i < 300 && !completePanel->ActiveSelf(); ++i) Steps(1);
   EXPECT_TRUE(completePanel->ActiveSelf());
   EXPECT_EQ(PreferenceStore::GetInt("Earning"), 300);
+  EXPECT_FALSE(GameObject::Find("Bus0")->GetComponent<Rigidbody>()->IsKinematic());
 }
 
 TEST_F(RunStart, EmptyBusAndMissionListsAreReportedNotIndexed) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "MissionFixture.h"
 #include "core/PrefKeys.h"
@@ -21,7 +22,8 @@ struct FillCase {
   int staysToComplete;
   // Builds the zone round the bus's spot (before the run starts); returns its listener id.
   std::function<std::string(Zones&)> build;
-  std::function<bool(Zones&)> completed;
+  // What the completion leaves, one mark each: none may show a stay early, all must after.
+  std::function<std::vector<bool>(Zones&)> marks;
 };
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
@@ -34,12 +36,12 @@ TEST_P(ZoneFill, CompletesOnItsLastStayAndNotOneBefore) {
   StartMission();
   ASSERT_NE(Bus(), nullptr);
   ASSERT_TRUE(StepUntilStays(zone, c.staysToComplete - 1));
-  EXPECT_FALSE(c.completed(*this)) << "one stay short";
+  for (bool mark : c.marks(*this)) EXPECT_FALSE(mark) << "one stay short";
   EXPECT_TRUE(ring->IsEnabled());
   EXPECT_NEAR(ring->FillAmount(), 0.994f, 1e-4);
   EXPECT_TRUE(zoneSound->IsPlaying());
   ASSERT_TRUE(StepUntilStays(zone, c.staysToComplete));
-  EXPECT_TRUE(c.completed(*this));
+  for (bool mark : c.marks(*this)) EXPECT_TRUE(mark);
   EXPECT_FALSE(ring->IsEnabled()) << "the full ring is hidden at completion";
 }
 
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](Zones& t) {
                    auto* zone = GameObject::Find("StopZone")->GetComponent<StartPoint>();
-                   return zone->isComplete && t.BusFrozen();
+                   return std::vector<bool>{zone->isComplete, t.BusFrozen(), LevelHandler::instance->GirlsInCar};
                  }},
         FillCase{"Finish", 143,
                  [](Zones& t) {
@@ -63,15 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::string("finish");
                  },
                  [](Zones& t) {
-                   return GameObject::Find("finish")->GetComponent<FinishPoint>()->IsCompleted() && t.BusFrozen() &&
-                          KeyIs("Earning", 300) && t.completePanel->ActiveSelf();
+                   return std::vector<bool>{GameObject::Find("finish")->GetComponent<FinishPoint>()->IsCompleted(),
+                                            t.BusFrozen(), KeyIs("Earning", 300), t.completePanel->ActiveSelf()};
                  }},
         FillCase{"Parking", 72,
                  [](Zones& t) {
                    t.dressMission = [&t](GameObject& mission) { t.MakeStop<ParkingPoint>(mission, {0, 0, 0}, 4, 2); };
                    return std::string("stop");
                  },
-                 [](Zones& t) { return KeyIs("BusStop_2", 1) && !t.BusFrozen(); }}),
+                 [](Zones& t) {
+                   const auto* stop = GameObject::Find("Stop")->GetComponent<BusStopScript>();
+                   return std::vector<bool>{KeyIs("BusStop_2", 1), stop->playercar.Get() == t.BusBody()};
+                 }}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Zones, LeavingEarlyEmptiesAndHidesTheRingAndReEnteringStartsFromZero) {
