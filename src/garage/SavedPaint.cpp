@@ -9,9 +9,18 @@
 namespace SavedPaint {
 
 namespace {
+
+// Before the paint shop has ever opened, buses 0 to 3 read the first-run palette it would
+// write, so a bus driven before a first visit to the garage looks as the garage will show it.
 float Saved(int vehicle, std::string_view suffix, float absent) {
+  if (!PrefKeys::IsDefaultPaintWritten(PreferenceStore::GetInt(PrefKeys::Default, 0))) {
+    for (const PrefKeys::PaintValue& v : PrefKeys::FirstRunPalette) {
+      if (v.vehicle == vehicle && v.suffix == suffix) absent = v.value;
+    }
+  }
   return PreferenceStore::GetFloat(PrefKeys::PaintKey(vehicle, suffix), absent);
 }
+
 }  // namespace
 
 Paint Read(int vehicle) {

@@ -19,7 +19,8 @@ struct Paint {
   Color neon = Color::Black();  // underglow, alpha 1
 };
 
-// The saved paint of `vehicle` [>= 0]; absent keys read as the paint shop's values above.
+// The saved paint of `vehicle` [>= 0]; absent keys read as the paint shop's values above, and
+// until the paint shop has first written its palette ("Default" 0) as that palette.
 Paint Read(int vehicle);
 
 // Body: "_Color", "_Glossiness", "_Metallic"; glass and neon: "_Color". Null materials are

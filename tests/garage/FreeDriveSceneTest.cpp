@@ -51,6 +51,7 @@ class FreeDrive : public EngineTest {
 TEST_F(FreeDrive, WithTrafficOnTheCarsDriveTheStreetsAroundTheSavedBus) {
   PreferenceStore::SetInt(PrefKeys::Traffic, 1);
   PreferenceStore::SetInt(PrefKeys::SelectedCar, 2);
+  PreferenceStore::SetInt(PrefKeys::Default, 1);  // painted in the garage before
   PreferenceStore::SetFloat(PrefKeys::PaintKey(2, PrefKeys::GreenMat), 0.7f);
   Load();
   const CityLayout& city = CityBuilder::City();

@@ -101,6 +101,7 @@ TEST_F(Spawner, TrafficRunsOnlyWhenTheSettingIsExactlyOne) {
 }
 
 TEST_F(Spawner, TheDrivenBusWearsItsSavedPaintWithThePaintShopsDefaults) {
+  PreferenceStore::SetInt(PrefKeys::Default, 1);  // the paint shop has opened before
   PreferenceStore::SetInt(PrefKeys::SelectedCar, 1);
   PreferenceStore::SetFloat(PrefKeys::PaintKey(1, PrefKeys::RedMat), 0.8f);
   PreferenceStore::SetFloat(PrefKeys::PaintKey(1, PrefKeys::MetalMat), 0.6f);
@@ -117,6 +118,28 @@ TEST_F(Spawner, TheDrivenBusWearsItsSavedPaintWithThePaintShopsDefaults) {
   EXPECT_EQ(s.gA, 0.5f);
   EXPECT_EQ(s.R, 0.8f);
   EXPECT_EQ(templateMaterials_[0]->GetColor(), Color(1, 1, 0, 1)) << "the template keeps its own materials";
+}
+
+TEST_F(Spawner, BeforeTheFirstVisitToThePaintShopTheBusWearsTheFirstRunPalette) {
+  struct Case {
+    int vehicle;
+    Color body;
+    Color neon;
+  };
+  const Case cases[] = {{1, {0.3f, 0, 0, 1}, {1, 0, 0, 1}}, {2, {0, 0, 0.3f, 1}, {0, 0, 1, 1}}};
+  for (const Case& c : cases) {
+    PreferenceStore::SetInt(PrefKeys::SelectedCar, c.vehicle);
+    PlayerCarSpawner& s = Make();
+    MeshRenderer& body = BodyOf(s);
+    EXPECT_EQ(body.MaterialFor(0)->GetColor(), c.body) << "vehicle " << c.vehicle;
+    EXPECT_EQ(body.MaterialFor(2)->GetColor(), c.neon);
+    EXPECT_EQ(body.MaterialFor(1)->GetColor(), Color(0, 0, 0, 0.5f)) << "the glass keeps its opacity";
+    EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Default, 0), 0) << "nothing is written";
+    Object::Destroy(s.GetGameObject());
+    Object::Destroy(*s.SpawnedCar);
+    Object::Destroy(*traffic_);
+    Frames(1);
+  }
 }
 
 TEST(SavedPaintOnABus, PaintsEveryBusBodyAndNothingElse) {
