@@ -619,8 +619,10 @@ void BuildScreen(const GarageData& data, const BusMaterials& materials) {
   // ---- the paint shop ----
   Panel& colors = MakePanel(canvas, "ColorSelection", 580, 40, 440, 600, kClearBox);
   garage.ColorSelection = colors.GetGameObject();
+  // Beside the paint controls, not under them: the shop paints the bus on show every frame,
+  // also while the controls are hidden for a bus not owned.
   GameObject& shopObject = GameObject::Create("PaintShop");
-  shopObject.GetTransform().SetParent(&colors.GetTransform(), false);
+  shopObject.GetTransform().SetParent(&canvas.GetTransform(), false);
   ChangeColor& shop = shopObject.AddComponent<ChangeColor>();
   shopObject.AddComponent<AudioSource>();  // PaintStart takes it for the spray
   shop.Mat = materials.body;
