@@ -22,7 +22,7 @@ bool ParseSeed(const std::string& s, std::uint32_t& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citybus [--headless] [--seconds S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
-         "                      [--promo-base URL] [--ads-ready] [--autoplay [--missions K]]\n"
+         "                      [--promo-base URL] [--ads-ready] [--autoplay [--missions K]] [--quality N]\n"
          "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
          "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
          "       citybus --help\n"
@@ -40,7 +40,8 @@ const char* CommandLine::Usage() {
          "                  then exits 0; a failed or stuck mission exits 1\n"
          "  --missions K    how many missions --autoplay completes\n"
          "  --screenshot F  play in the window, write a PNG of it to F and exit 0\n"
-         "  --after S       take the screenshot after S seconds of game time (default 3)\n";
+         "  --after S       take the screenshot after S seconds of game time (default 3)\n"
+         "  --quality N     start at graphics quality level N, 0 (fastest) to 5 (best)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -141,6 +142,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.screenshotAfter = s;
+    } else if (a == "--quality") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      std::uint32_t q = 0;
+      if (!ParseSeed(*v, q) || q > 5) {
+        error = "citybus: --quality needs a level from 0 to 5, not '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.quality = static_cast<int>(q);
     } else {
       error = "citybus: unknown argument '" + a + "' (see citybus --help)";
       return std::nullopt;
@@ -152,10 +162,6 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.missions && !cl.autoplay) {
     error = "citybus: --missions needs --autoplay";
-    return std::nullopt;
-  }
-  if (cl.autoplay && cl.screenshot) {
-    error = "citybus: --autoplay and --screenshot cannot be combined";
     return std::nullopt;
   }
   if (cl.screenshot && cl.headless) {

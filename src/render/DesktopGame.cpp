@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "platform/Application.h"
@@ -59,27 +63,41 @@ bool WriteScreenshot(const std::filesystem::path& file, int width, int height, s
   return PngWriter::WriteFile(file, image, error);
 }
 
-// Frame times of each scene, one summary line when the scene ends: the figures to watch on a
-// slow machine.
+// The resident memory of the game now, bytes; 0 where it cannot be read.
+std::uint64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Frame times and the largest resident memory of each scene, one summary line when the
+// scene ends: the figures to watch on a slow machine.
 class FrameClock {
  public:
-  void Add(double seconds) { samples_.push_back(seconds); }
+  void Add(double seconds) {
+    samples_.push_back(seconds);
+    if (samples_.size() % 30 == 1) peakBytes_ = std::max(peakBytes_, ResidentBytes());
+  }
   void Report(const std::string& scene) {
     if (samples_.size() >= 10) {
       std::sort(samples_.begin(), samples_.end());
       auto at = [this](double q) {
         return samples_[static_cast<size_t>(q * static_cast<double>(samples_.size() - 1))] * 1000.0;
       };
-      char line[160];
-      std::snprintf(line, sizeof line, "render: %s: %zu frames, median %.1f ms, 99th percentile %.1f ms",
-                    scene.c_str(), samples_.size(), at(0.5), at(0.99));
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "render: %s: %zu frames, median %.1f ms, 99th percentile %.1f ms, resident %.0f MB at most",
+                    scene.c_str(), samples_.size(), at(0.5), at(0.99), static_cast<double>(peakBytes_) / 1048576.0);
       Debug::Log(line);
     }
     samples_.clear();
+    peakBytes_ = 0;
   }
 
  private:
   std::vector<double> samples_;
+  std::uint64_t peakBytes_ = 0;
 };
 
 }  // namespace
@@ -88,6 +106,7 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   const bool screenshot = cl.screenshot.has_value();
   const double screenshotAt = cl.screenshotAfter.value_or(3.0);
   int exitCode = 0;
+  if (cl.quality) QualitySettings::SetQualityLevel(*cl.quality);
   // The session first: a usage error (an unknown scene) is reported before any window opens.
   std::unique_ptr<GameSession> session = GameSession::Open(cl, out, err, exitCode);
   if (!session) return exitCode;
@@ -131,6 +150,9 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Vector2 mouse{-1, -1};
+  // The game plays itself in the window as it does headless; a person can watch.
+  std::unique_ptr<Autopilot> pilot;
+  if (cl.autoplay) pilot = std::make_unique<Autopilot>(cl.missions.value_or(15), out);
 
   while (running) {
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -210,6 +232,7 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     const float realDt = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
     clock.Add(realDt);
+    if (pilot) pilot->Frame();
     engine.Tick(screenshot ? kScreenshotFrameSeconds : std::min(realDt, kLongestFrameSeconds));
     poses.Prune();
     pointer.Tick(screenshot ? kScreenshotFrameSeconds : realDt);
@@ -232,6 +255,16 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     }
     window->Present();
     if (session->ShouldStop()) break;
+    if (pilot && (pilot->Finished() || pilot->Failed())) break;
+  }
+  if (pilot && !screenshot) {
+    if (pilot->Finished()) {
+      out << "autoplay: completed " << pilot->Completed() << " missions in " << static_cast<int>(session->Elapsed())
+          << " game seconds" << std::endl;
+    } else if (pilot->Failed()) {
+      err << "autoplay: stopped after " << pilot->Completed() << " missions: " << pilot->Reason() << "\n";
+      exitCode = 1;
+    }
   }
   clock.Report(scene);
   SceneManager::Activated().RemoveListener(sceneListener);

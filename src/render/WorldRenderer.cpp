@@ -6,13 +6,21 @@
 #include <span>
 
 #include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/animation/Animator.h"
 #include "platform/rendering/Camera.h"
+#include "platform/rendering/FigureRenderer.h"
 #include "platform/rendering/Light.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/Mesh.h"
+#include "platform/rendering/MeshBuilder.h"
+#include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/RenderSettings.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleController.h"
 #include "render/GlHeaders.h"
 #include "render/logic/PoseInterpolator.h"
 
@@ -24,56 +32,129 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vLight;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMat * aNormal;
   vColor = aColor;
+  vLight = uLightViewProj * world;
   gl_Position = uViewProj * world;
 }
 )";
 
-// Lambert sun with a soft sky/ground ambient, a glossiness-driven highlight, emission and
-// linear fog by distance.
-const char* kFragmentShader = R"(#version 330 core
+// The sky as a function of direction: the camera's background overhead, the fog colour at
+// the horizon, darker below it, and the sun with a soft glow round it. The sky pass draws it
+// and glossy surfaces mirror it.
+#define CITYBUS_SKY_GLSL                                                                           \
+  "uniform vec3 uZenith;\n"                                                                        \
+  "uniform vec3 uHorizon;\n"                                                                       \
+  "uniform vec3 uGround;\n"                                                                        \
+  "uniform vec3 uSunDir;\n"                                                                        \
+  "uniform vec3 uSunColor;\n"                                                                      \
+  "vec3 Sky(vec3 d) {\n"                                                                           \
+  "  float h = d.y;\n"                                                                             \
+  "  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(h * 1.4, 0.0, 1.0)))\n"                 \
+  "                    : mix(uHorizon, uGround, clamp(-h * 4.0, 0.0, 1.0));\n"                     \
+  "  float s = max(dot(d, -uSunDir), 0.0);\n"                                                      \
+  "  return c + uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 24.0) * 0.18) * step(-0.02, h);\n"       \
+  "}\n"
+
+// Lambert sun (shadowed where the map says so) with a sky/ground ambient, a glossiness-driven
+// highlight, the sky mirrored by glossy and metal surfaces, emission, glow and linear fog.
+const char* kFragmentShader = "#version 330 core\n" CITYBUS_SKY_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uGloss;
 uniform float uMetal;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
+uniform float uGlow;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform float uShadowTexel;
+uniform int uShadowTaps;
 out vec4 fragColor;
+
+float SunShadow(float facing) {
+  if (uShadowOn == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float ref = p.z - (0.0006 + 0.0025 * (1.0 - facing));
+  float lit = 0.0;
+  int r = uShadowTaps / 2;
+  for (int y = -r; y <= r; ++y) {
+    for (int x = -r; x <= r; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
+  }
+  return lit / float(uShadowTaps * uShadowTaps);
+}
+
 void main() {
   vec3 n = normalize(vNormal);
   vec3 albedo = uColor.rgb * vColor.rgb;
   vec3 toLight = -uSunDir;
-  float lit = max(dot(n, toLight), 0.0);
+  float facing = max(dot(n, toLight), 0.0);
+  float sun = facing > 0.0 ? facing * SunShadow(facing) : 0.0;
   vec3 toEye = normalize(uEye - vWorld);
   vec3 halfway = normalize(toLight + toEye);
   float shininess = exp2(2.0 + 9.0 * uGloss);
-  float highlight = pow(max(dot(n, halfway), 0.0), shininess) * uGloss * lit;
-  vec3 specular = mix(vec3(0.06), albedo, uMetal);
-  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 color = albedo * (1.0 - 0.7 * uMetal) * (ambient + uSunColor * lit) + specular * uSunColor * highlight
-             + uEmission;
+  float highlight = pow(max(dot(n, halfway), 0.0), shininess) * uGloss * sun;
+  vec3 tint = mix(vec3(1.0), albedo, uMetal);
+  vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
+  vec3 diffuse = albedo * (1.0 - 0.6 * uMetal) * (ambient + uSunColor * sun);
+  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, toEye), 0.0), 5.0);
+  float mirror = clamp(uGloss * uGloss * mix(fresnel, 1.0, uMetal * 0.8), 0.0, 1.0) * 0.85;
+  vec3 color = mix(diffuse, Sky(reflect(-toEye, n)) * tint, mirror) + tint * uSunColor * highlight
+             + uEmission + albedo * uGlow;
   if (uFogOn != 0) {
     float d = length(uEye - vWorld);
     float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, f);
   }
   fragColor = vec4(color, uColor.a * vColor.a);
+}
+)";
+
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole screen; each pixel looks up the sky along its own ray.
+const char* kSkyVertexShader = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragmentShader = "#version 330 core\n" CITYBUS_SKY_GLSL R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  fragColor = vec4(Sky(normalize(far.xyz / far.w - uEye)), 1.0);
 }
 )";
 
@@ -85,7 +166,7 @@ struct Vertex {
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* source, const char* what, std::string& error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -94,11 +175,37 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("the world shader does not compile: ") + log;
+    error = std::string("the ") + what + " shader does not compile: " + log;
     glDeleteShader(s);
     return 0;
   }
   return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, const char* what, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("the ") + what + " shader does not link: " + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
 }
 
 // The six planes of the view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
@@ -125,46 +232,114 @@ struct Frustum {
   }
 };
 
+Matrix4x4 ViewOf(Vector3 eye, Quaternion rotation) {
+  // The game's space is left-handed (z forward); OpenGL's eye looks down -z.
+  return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rotation, Vector3::One()).Inverse();
+}
+
+void Uniform(int location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+void Uniform(int location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
+
+Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The figure's body parts at unit height, each hanging from or standing on its joint.
+std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
+  using namespace FigurePose;
+  MeshBuilder b("Figure");
+  auto limb = [&b](float length, float radius) {
+    b.AddSphere({0, -length * 0.5f, 0}, radius, 4, 8, Vector3::One(), std::max(0.0f, length - 2 * radius));
+  };
+  switch (part) {
+    case FigurePart::Chest:
+      // Narrower at the hips than at the shoulders.
+      b.AddBox({0, kTorsoHeight * 0.22f, 0}, {kTorsoWidth * 0.8f, kTorsoHeight * 0.44f, kTorsoDepth * 0.95f});
+      b.AddBox({0, kTorsoHeight * 0.7f, 0}, {kTorsoWidth, kTorsoHeight * 0.6f, kTorsoDepth});
+      break;
+    case FigurePart::Head:
+      b.AddCylinder({0, -0.05f, 0}, {0, 0.03f, 0}, 0.028f, 8);
+      b.AddSphere({0, kHeadRadius, 0}, kHeadRadius, 6, 8, {0.92f, 1.0f, 0.98f});
+      b.BeginSubMesh();  // hair: a cap over the top and back, the face left bare
+      b.AddSphere({0, kHeadRadius * 1.08f, -kHeadRadius * 0.12f}, kHeadRadius * 1.04f, 6, 8, {0.96f, 0.95f, 1.0f});
+      break;
+    case FigurePart::UpperArmLeft:
+    case FigurePart::UpperArmRight:
+      limb(kUpperArm, kArmRadius);
+      break;
+    case FigurePart::ForearmLeft:
+    case FigurePart::ForearmRight:
+      limb(kForearm, kForearmRadius);
+      break;
+    case FigurePart::ThighLeft:
+    case FigurePart::ThighRight:
+      limb(kThigh, kThighRadius);
+      break;
+    case FigurePart::ShinLeft:
+    case FigurePart::ShinRight:
+      limb(kShin, kShinRadius);
+      break;
+    case FigurePart::FootLeft:
+    case FigurePart::FootRight:
+      b.AddBox({0, -kFootHeight * 0.5f, kFootLength * 0.28f}, {kShinRadius * 2.2f, kFootHeight, kFootLength});
+      break;
+    case FigurePart::Count:
+      break;
+  }
+  return b.Build();
+}
+
 }  // namespace
 
+bool WorldRenderer::BuildPrograms(std::string& error) {
+  program_ = Link(kVertexShader, kFragmentShader, "world", error);
+  depthProgram_ = program_ ? Link(kDepthVertexShader, kDepthFragmentShader, "shadow", error) : 0;
+  skyProgram_ = depthProgram_ ? Link(kSkyVertexShader, kSkyFragmentShader, "sky", error) : 0;
+  if (!skyProgram_) return false;
+  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
+  u_.model = loc(program_, "uModel");
+  u_.viewProj = loc(program_, "uViewProj");
+  u_.normalMat = loc(program_, "uNormalMat");
+  u_.color = loc(program_, "uColor");
+  u_.emission = loc(program_, "uEmission");
+  u_.gloss = loc(program_, "uGloss");
+  u_.metal = loc(program_, "uMetal");
+  u_.glow = loc(program_, "uGlow");
+  u_.sunDir = loc(program_, "uSunDir");
+  u_.sunColor = loc(program_, "uSunColor");
+  u_.ambient = loc(program_, "uAmbient");
+  u_.eye = loc(program_, "uEye");
+  u_.fogColor = loc(program_, "uFogColor");
+  u_.fogRange = loc(program_, "uFogRange");
+  u_.fogOn = loc(program_, "uFogOn");
+  u_.zenith = loc(program_, "uZenith");
+  u_.horizon = loc(program_, "uHorizon");
+  u_.ground = loc(program_, "uGround");
+  u_.lightViewProj = loc(program_, "uLightViewProj");
+  u_.shadowMap = loc(program_, "uShadowMap");
+  u_.shadowOn = loc(program_, "uShadowOn");
+  u_.shadowTexel = loc(program_, "uShadowTexel");
+  u_.shadowTaps = loc(program_, "uShadowTaps");
+  ud_.model = loc(depthProgram_, "uModel");
+  ud_.lightViewProj = loc(depthProgram_, "uLightViewProj");
+  us_.invViewProj = loc(skyProgram_, "uInvViewProj");
+  us_.eye = loc(skyProgram_, "uEye");
+  us_.zenith = loc(skyProgram_, "uZenith");
+  us_.horizon = loc(skyProgram_, "uHorizon");
+  us_.ground = loc(skyProgram_, "uGround");
+  us_.sunDir = loc(skyProgram_, "uSunDir");
+  us_.sunColor = loc(skyProgram_, "uSunColor");
+  return true;
+}
+
 bool WorldRenderer::Init(std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    error = std::string("the world shader does not link: ") + log;
-    return false;
-  }
-  auto loc = [this](const char* name) { return glGetUniformLocation(program_, name); };
-  uModel_ = loc("uModel");
-  uViewProj_ = loc("uViewProj");
-  uNormalMat_ = loc("uNormalMat");
-  uColor_ = loc("uColor");
-  uEmission_ = loc("uEmission");
-  uGloss_ = loc("uGloss");
-  uMetal_ = loc("uMetal");
-  uSunDir_ = loc("uSunDir");
-  uSunColor_ = loc("uSunColor");
-  uAmbient_ = loc("uAmbient");
-  uEye_ = loc("uEye");
-  uFogColor_ = loc("uFogColor");
-  uFogRange_ = loc("uFogRange");
-  uFogOn_ = loc("uFogOn");
+  if (!BuildPrograms(error)) return false;
+  glGenVertexArrays(1, &skyVao_);  // core profile draws need a vertex array, even an empty one
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  for (int i = 0; i < kFigurePartCount; ++i) figure_.parts[static_cast<size_t>(i)] = MakeFigurePart(static_cast<FigurePart>(i));
+  tyre_ = std::make_shared<Material>("Tyre", Color(0.07f, 0.07f, 0.08f, 1));
+  tyre_->SetFloat("_Glossiness", 0.15f);
+  rim_ = std::make_shared<Material>("Rim", Color(0.7f, 0.71f, 0.74f, 1));
+  rim_->SetFloat("_Glossiness", 0.7f);
+  rim_->SetFloat("_Metallic", 0.8f);
   return true;
 }
 
@@ -172,7 +347,11 @@ WorldRenderer::~WorldRenderer() {
   for (auto& [key, m] : meshes_) Release(m);
   DestroyTarget(sceneTarget_);
   DestroyTarget(resolveTarget_);
-  if (program_) glDeleteProgram(program_);
+  DestroyShadowMap();
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  for (unsigned p : {program_, depthProgram_, skyProgram_}) {
+    if (p) glDeleteProgram(p);
+  }
 }
 
 void WorldRenderer::Release(GpuMesh& m) {
@@ -231,6 +410,8 @@ void WorldRenderer::PruneMeshes() {
       ++it;
     }
   }
+  std::erase_if(down_, [](const auto& e) { return e.second.token.expired(); });
+  std::erase_if(wheelSets_, [](const auto& e) { return e.second.token.expired(); });
 }
 
 void WorldRenderer::DestroyTarget(Target& t) {
@@ -264,27 +445,263 @@ void WorldRenderer::EnsureTarget(Target& t, int width, int height, int samples) 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void WorldRenderer::SetMaterial(const Material& m) {
-  const Color c = m.GetColor();
-  const Color e = m.GetColor("_EmissionColor");
-  glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-  glUniform3f(uEmission_, e.r, e.g, e.b);
-  glUniform1f(uGloss_, std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f));
-  glUniform1f(uMetal_, std::clamp(m.GetFloat("_Metallic"), 0.0f, 1.0f));
+void WorldRenderer::DestroyShadowMap() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  shadowFbo_ = shadowTexture_ = 0;
+  shadowSize_ = 0;
 }
 
-void WorldRenderer::DrawPart(const GpuMesh& mesh, const Matrix4x4& model, unsigned first, unsigned count) {
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m.data());
+void WorldRenderer::EnsureShadowMap(int size) {
+  if (shadowFbo_ && shadowSize_ == size) return;
+  DestroyShadowMap();
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Compared in the lookup and filtered: each tap is already four texels' worth of edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Debug::LogError("render: a shadow map of " + std::to_string(size) + " texels is not supported; no shadows");
+    DestroyShadowMap();
+  } else {
+    shadowSize_ = size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldRenderer::Add(const std::shared_ptr<const Mesh>& mesh, int subMesh, const Matrix4x4& model, float scale,
+                        const Surface& surface, Vector3 eye, float drawDistance) {
+  const Vector3 centre = model.MultiplyPoint3x4(mesh->bounds.center);
+  const float radius = mesh->bounds.extents.Magnitude() * scale;
+  const float distance = Vector3::Distance(centre, eye);
+  if (distance - radius > drawDistance) return;
+  const GpuMesh* gpu = Upload(mesh);
+  if (!gpu) return;
+  const SubMesh part = mesh->GetSubMesh(subMesh);
+  if (part.indexCount == 0) return;
+  Surface s = surface;
+  s.glow = std::max(s.glow, part.glow);
+  (s.color.a < 0.999f ? transparent_ : opaque_)
+      .push_back({gpu, part.indexStart, part.indexCount, model, s, centre, radius, distance});
+}
+
+bool WorldRenderer::HasOwnWheels(const VehicleController& v) {
+  WheelSet& w = wheelSets_[&v];
+  const std::shared_ptr<void> token = v.LifeToken().lock();
+  if (w.token.lock() != token) {
+    w.token = token;
+    w.ownWheels = false;
+    for (const MeshRenderer* r : v.GetGameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      if (r->GetMesh() && r->GetMesh()->name == "Wheel") w.ownWheels = true;
+    }
+  }
+  return w.ownWheels;
+}
+
+void WorldRenderer::CollectWheels(const VehicleController& v, const Pose& actual, const Pose& drawn, Vector3 eye,
+                                  float drawDistance) {
+  const int n = v.WheelCount();
+  if (n <= 0) return;
+  const float radius = std::clamp(v.WheelRadius(), 0.1f, 3.0f);
+  std::shared_ptr<const Mesh>& mesh = wheelMeshes_[radius];
+  if (!mesh) mesh = MeshFactory::Wheel(radius, radius * 0.7f, 18);
+  auto surface = [](const Material& m) {
+    return Surface{m.GetColor(), m.GetColor("_EmissionColor"), m.GetFloat("_Glossiness"), m.GetFloat("_Metallic"), 0};
+  };
+  const Surface tyre = surface(*tyre_), rim = surface(*rim_);
+  for (int i = 0; i < n; ++i) {
+    Vector3 p;
+    Quaternion q;
+    v.WheelPose(i, &p, &q);
+    const Matrix4x4 model = Matrix4x4::TRS(Pose::Carry(actual, drawn, p), Pose::Carry(actual, drawn, q), Vector3::One());
+    Add(mesh, 0, model, 1, tyre, eye, drawDistance);
+    Add(mesh, 1, model, 1, rim, eye, drawDistance);
+  }
+}
+
+void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance) {
+  const float height = std::clamp(f.heightMetres, 0.5f, 2.5f);
+  FigureAngles angles;
+  const Animator* animator = f.GetComponent<Animator>();
+  if (animator && !animator->IsActiveAndEnabled()) {
+    // The animator stopped: the person was run over and drops like a ragdoll.
+    auto [it, added] = down_.try_emplace(&f);
+    if (added || it->second.token.expired()) it->second = {f.LifeToken(), Time::GameTime()};
+    const std::uint32_t seed = static_cast<std::uint32_t>(f.shirt.g * 997.0f + f.skin.r * 131.0f + f.trousers.b * 17.0f);
+    angles = FigurePose::Ragdoll(static_cast<float>(Time::GameTime() - it->second.since), seed);
+  } else {
+    down_.erase(&f);
+    if (animator) {
+      const CharacterPose pose = animator->Pose();
+      angles = FigurePose::ForState(pose.stateName, pose.phase);
+      if (pose.nextState >= 0) {
+        angles = FigurePose::Blend(angles, FigurePose::ForState(pose.nextStateName, pose.nextPhase), pose.blend);
+      }
+    } else {
+      angles = FigurePose::ForState("Idle", static_cast<float>(std::fmod(Time::GameTime() / 2.0, 1.0)));
+    }
+  }
+  std::array<FigureSegment, kFigurePartCount> segments;
+  FigurePose::Segments(angles, height, segments);
+  auto look = [](Color c, float gloss) { return Surface{c, Color::Black(), gloss, 0, 0}; };
+  const Surface skin = look(f.skin, 0.25f), hair = look(f.hair, 0.35f), shirt = look(f.shirt, 0.15f),
+                trousers = look(f.trousers, 0.1f), shoes = look(f.shoes, 0.45f);
+  const Vector3 scale{height, height, height};
+  for (int i = 0; i < kFigurePartCount; ++i) {
+    const auto part = static_cast<FigurePart>(i);
+    const FigureSegment& s = segments[static_cast<size_t>(i)];
+    const Matrix4x4 model = Matrix4x4::TRS(drawn.position + drawn.rotation * s.position, drawn.rotation * s.rotation, scale);
+    const std::shared_ptr<const Mesh>& mesh = figure_.parts[static_cast<size_t>(i)];
+    switch (part) {
+      case FigurePart::Head:
+        Add(mesh, 0, model, height, skin, eye, drawDistance);
+        Add(mesh, 1, model, height, hair, eye, drawDistance);
+        break;
+      case FigurePart::Chest:
+      case FigurePart::UpperArmLeft:
+      case FigurePart::UpperArmRight:
+        Add(mesh, 0, model, height, shirt, eye, drawDistance);
+        break;
+      case FigurePart::ForearmLeft:
+      case FigurePart::ForearmRight:
+        Add(mesh, 0, model, height, skin, eye, drawDistance);
+        break;
+      case FigurePart::FootLeft:
+      case FigurePart::FootRight:
+        Add(mesh, 0, model, height, shoes, eye, drawDistance);
+        break;
+      default:
+        Add(mesh, 0, model, height, trousers, eye, drawDistance);
+        break;
+    }
+  }
+}
+
+void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance) {
+  opaque_.clear();
+  transparent_.clear();
+  static const Material kDefault("Default", Color(0.8f, 0.8f, 0.8f, 1));
+  for (const MeshRenderer* r : MeshRenderer::Enabled()) {
+    if (!r->IsDrawn()) continue;
+    const std::shared_ptr<const Mesh>& mesh = r->GetMesh();
+    const Pose pose = poses.PoseFor(*r, stepFraction);
+    const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
+    const float scale = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
+    for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+      const Material* m = r->MaterialFor(s);
+      if (!m) m = &kDefault;
+      const Surface surface{m->GetColor(), m->GetColor("_EmissionColor"), std::clamp(m->GetFloat("_Glossiness"), 0.0f, 1.0f),
+                            std::clamp(m->GetFloat("_Metallic"), 0.0f, 1.0f), 0};
+      Add(mesh, s, model, scale, surface, eye, drawDistance);
+    }
+  }
+  for (const Handle<VehicleController>& h : poses.Vehicles()) {
+    const VehicleController* v = h.Get();
+    if (!v || !v->IsActiveAndEnabled() || HasOwnWheels(*v)) continue;
+    const GameObject& o = v->GetGameObject();
+    CollectWheels(*v, Pose::Of(o.GetTransform()), poses.PoseFor(o, stepFraction), eye, drawDistance);
+  }
+  for (const FigureRenderer* f : FigureRenderer::Enabled()) {
+    CollectFigure(*f, poses.PoseFor(f->GetGameObject(), stepFraction), eye, drawDistance);
+  }
+}
+
+void WorldRenderer::SetSurface(const Surface& s) {
+  glUniform4f(u_.color, s.color.r, s.color.g, s.color.b, s.color.a);
+  Uniform(u_.emission, s.emission);
+  glUniform1f(u_.gloss, s.gloss);
+  glUniform1f(u_.metal, s.metal);
+  glUniform1f(u_.glow, s.glow);
+}
+
+void WorldRenderer::DrawItem(const Item& item) {
+  glUniformMatrix4fv(u_.model, 1, GL_FALSE, item.model.m.data());
   // Normals go by the inverse transpose, so a stretched box keeps its faces lit right.
-  const Matrix4x4 inv = model.Inverse();
+  const Matrix4x4 inv = item.model.Inverse();
   float normalMat[9];
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) normalMat[c * 3 + r] = inv(c, r);
   }
-  glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normalMat);
-  glBindVertexArray(mesh.vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+  glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, normalMat);
+  SetSurface(item.surface);
+  glBindVertexArray(item.mesh->vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first) * sizeof(std::uint32_t)));
+  ++drawCalls_;
+}
+
+void WorldRenderer::DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir) {
+  EnsureShadowMap(quality.shadowMapSize);
+  if (!shadowFbo_) return;
+  // A square round the ground ahead of the camera, seen from the sun.
+  const float half = quality.shadowDistanceMetres * 0.5f;
+  Vector3 ahead{forward.x, 0, forward.z};
+  ahead = ahead.SqrMagnitude() > 1e-6f ? ahead.Normalized() : Vector3::Forward();
+  const Vector3 centre = Vector3(eye.x, 0, eye.z) + ahead * (half * 0.7f);
+  const Vector3 up = std::fabs(sunDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  constexpr float kBack = 250.0f;  // metres behind the square toward the sun: tall casters fit
+  Matrix4x4 view = ViewOf(centre - sunDir * kBack, Quaternion::LookRotation(sunDir, up));
+  // Whole texels only: a moving camera does not make the shadow edges crawl.
+  const float texel = 2.0f * half / static_cast<float>(shadowSize_);
+  const Vector3 c = view.MultiplyPoint3x4(centre);
+  view(0, 3) += std::round(c.x / texel) * texel - c.x;
+  view(1, 3) += std::round(c.y / texel) * texel - c.y;
+  lightViewProj_ = Matrix4x4::Orthographic(-half, half, -half, half, 1.0f, kBack * 2.0f) * view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the depth buffer
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(ud_.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
+  // Back faces cast: the lit faces never shadow themselves, and thin ground planes cast nothing.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  for (const Item& item : opaque_) {
+    const Vector3 p = view.MultiplyPoint3x4(item.centre);
+    if (std::fabs(p.x) > half + item.radius || std::fabs(p.y) > half + item.radius) continue;
+    glUniformMatrix4fv(ud_.model, 1, GL_FALSE, item.model.m.data());
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first) * sizeof(std::uint32_t)));
+    ++drawCalls_;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowsThisFrame_ = true;
+}
+
+void WorldRenderer::DrawSky(const Matrix4x4& viewProj, Vector3 eye) {
+  glUseProgram(skyProgram_);
+  const Matrix4x4 inv = viewProj.Inverse();
+  glUniformMatrix4fv(us_.invViewProj, 1, GL_FALSE, inv.m.data());
+  Uniform(us_.eye, eye);
+  Uniform(us_.zenith, zenith_);
+  Uniform(us_.horizon, horizon_);
+  Uniform(us_.ground, ground_);
+  Uniform(us_.sunDir, sunDir_);
+  Uniform(us_.sunColor, sunColor_);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
   ++drawCalls_;
 }
 
@@ -292,6 +709,7 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
                          float stepFraction) {
   ++frame_;
   drawCalls_ = 0;
+  shadowsThisFrame_ = false;
   if (frame_ % 120 == 0) PruneMeshes();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -300,6 +718,44 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
     glClearColor(0.05f, 0.06f, 0.08f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
+  }
+
+  // Where the eye is: a camera riding on a vehicle rides on it where the vehicle is drawn.
+  Vector3 eye = camera->GetTransform().Position();
+  Quaternion look = camera->GetTransform().Rotation();
+  if (const ChaseCamera* chase = camera->GetComponent<ChaseCamera>()) {
+    if (const GameObject* target = chase->Target.Get()) {
+      const Pose actual = Pose::Of(target->GetTransform());
+      const Pose drawn = poses.PoseFor(*target, stepFraction);
+      eye = Pose::Carry(actual, drawn, eye);
+      look = Pose::Carry(actual, drawn, look);
+    }
+  }
+
+  const RenderSettings& settings = RenderSettings::Current();
+  const float drawDistance = std::min(camera->farClipPlane, quality.drawDistanceMetres);
+  const float zNear = std::max(camera->nearClipPlane, 1e-3f);
+  const Matrix4x4 projection = Matrix4x4::Perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f),
+                                                      static_cast<float>(width) / static_cast<float>(height), zNear,
+                                                      std::max(drawDistance, zNear * 2.0f));
+  const Matrix4x4 viewProj = projection * ViewOf(eye, look);
+  const Frustum frustum(viewProj);
+
+  const Light* sun = Light::Sun();
+  sunDir_ = sun ? sun->Direction().Normalized() : Vector3(0, -1, 0);
+  sunColor_ = sun ? Scaled(sun->color, std::max(sun->intensity, 0.0f)) : Color::Black();
+  const Color background = camera->backgroundColor;
+  if (settings.sky) {
+    zenith_ = Scaled(background, 0.8f);  // a deeper blue overhead than at the horizon
+    horizon_ = settings.fogColor;
+    ground_ = Scaled(settings.fogColor, 0.55f);
+  } else {
+    zenith_ = horizon_ = ground_ = background;
+  }
+
+  Collect(poses, stepFraction, eye, drawDistance);
+  if (quality.shadows && quality.shadowMapSize > 0 && sun && sun->shadows) {
+    DrawShadowMap(quality, eye, look * Vector3::Forward(), sunDir_);
   }
 
   // The picture: at the render scale, multisampled when the level asks and the driver can.
@@ -315,40 +771,34 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   const bool useTarget = offscreen && sceneTarget_.fbo != 0;
   glBindFramebuffer(GL_FRAMEBUFFER, useTarget ? sceneTarget_.fbo : 0);
   glViewport(0, 0, useTarget ? sw : width, useTarget ? sh : height);
-
-  const Color sky = camera->backgroundColor;
-  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  // The draw distance brings the far plane and the fog in together, so nothing pops.
-  const float drawDistance = std::min(camera->farClipPlane, quality.drawDistanceMetres);
-  const float zNear = std::max(camera->nearClipPlane, 1e-3f);
-  const Matrix4x4 projection = Matrix4x4::Perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f),
-                                                      static_cast<float>(width) / static_cast<float>(height), zNear,
-                                                      std::max(drawDistance, zNear * 2.0f));
-  const Matrix4x4 viewProj = projection * camera->WorldToCameraMatrix();
-  const Frustum frustum(viewProj);
-  const Vector3 eye = camera->GetTransform().Position();
+  if (settings.sky) DrawSky(viewProj, eye);
 
   glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m.data());
-  glUniform3f(uEye_, eye.x, eye.y, eye.z);
-  const RenderSettings& settings = RenderSettings::Current();
-  if (Light* sun = Light::Sun()) {
-    const Vector3 d = sun->Direction().Normalized();
-    const float k = std::max(sun->intensity, 0.0f);
-    glUniform3f(uSunDir_, d.x, d.y, d.z);
-    glUniform3f(uSunColor_, sun->color.r * k, sun->color.g * k, sun->color.b * k);
-  } else {
-    glUniform3f(uSunDir_, 0, -1, 0);
-    glUniform3f(uSunColor_, 0, 0, 0);
-  }
-  glUniform3f(uAmbient_, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, viewProj.m.data());
+  Uniform(u_.eye, eye);
+  Uniform(u_.sunDir, sunDir_);
+  Uniform(u_.sunColor, sunColor_);
+  Uniform(u_.ambient, settings.ambientLight);
+  Uniform(u_.zenith, zenith_);
+  Uniform(u_.horizon, horizon_);
+  Uniform(u_.ground, ground_);
+  // The draw distance brings the far plane and the fog in together, so nothing pops.
   const float fogEnd = std::min(settings.fogEndDistance, drawDistance);
   const float fogStart = std::min(settings.fogStartDistance, fogEnd * 0.7f);
-  glUniform3f(uFogColor_, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-  glUniform2f(uFogRange_, fogStart, fogEnd);
-  glUniform1i(uFogOn_, settings.fog ? 1 : 0);
+  Uniform(u_.fogColor, horizon_);
+  glUniform2f(u_.fogRange, fogStart, fogEnd);
+  glUniform1i(u_.fogOn, settings.fog ? 1 : 0);
+  glUniform1i(u_.shadowOn, shadowsThisFrame_ ? 1 : 0);
+  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
+  glUniform1i(u_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsThisFrame_ ? shadowTexture_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1f(u_.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  // The best levels soften the edge with nine taps; the others take one filtered tap.
+  glUniform1i(u_.shadowTaps, quality.antiAliasingSamples >= 4 ? 3 : 1);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -357,47 +807,24 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // our faces wind clockwise seen from the front
   glDisable(GL_BLEND);
-
-  transparent_.clear();
-  for (const MeshRenderer* r : MeshRenderer::Enabled()) {
-    if (!r->IsDrawn()) continue;
-    const std::shared_ptr<const Mesh>& mesh = r->GetMesh();
-    const Pose pose = poses.PoseFor(*r, stepFraction);
-    const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
-    const Vector3 centre = model.MultiplyPoint3x4(mesh->bounds.center);
-    const float grow = std::max({std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)});
-    const float radius = mesh->bounds.extents.Magnitude() * grow;
-    if (Vector3::Distance(centre, eye) - radius > drawDistance || !frustum.SphereVisible(centre, radius)) continue;
-    const GpuMesh* gpu = Upload(mesh);
-    if (!gpu) continue;
-    for (int s = 0; s < mesh->SubMeshCount(); ++s) {
-      const SubMesh part = mesh->GetSubMesh(s);
-      if (part.indexCount == 0) continue;
-      static const Material kDefault("Default", Color(0.8f, 0.8f, 0.8f, 1));
-      const Material* material = r->MaterialFor(s);
-      if (!material) material = &kDefault;
-      if (material->IsTransparent()) {
-        transparent_.push_back({gpu, material, model, part.indexStart, part.indexCount, Vector3::Distance(centre, eye)});
-        continue;
-      }
-      SetMaterial(*material);
-      DrawPart(*gpu, model, part.indexStart, part.indexCount);
-    }
+  for (const Item& item : opaque_) {
+    if (frustum.SphereVisible(item.centre, item.radius)) DrawItem(item);
   }
 
   if (!transparent_.empty()) {
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Transparent& t : transparent_) {
-      SetMaterial(*t.material);
-      DrawPart(*t.mesh, t.model, t.first, t.count);
+    for (const Item& item : transparent_) {
+      if (frustum.SphereVisible(item.centre, item.radius)) DrawItem(item);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);

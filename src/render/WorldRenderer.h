@@ -1,22 +1,30 @@
-// Draws the 3D world through the current camera: every drawn MeshRenderer flat-shaded and lit
-// by the sun, ambient light and fog, opaque surfaces first, then see-through ones far to near.
-// The quality level sets the render scale, multisampling and draw distance.
+// Draws the 3D world through the current camera: a sky with the sun, then every drawn
+// MeshRenderer, the wheels of every vehicle that has none of its own (turned and steered as
+// the vehicle's wheels are) and every jointed figure, flat-shaded and lit by the sun, the sky
+// and ambient light, glossy surfaces mirroring the sky, in fog; opaque surfaces first, then
+// see-through ones far to near. Quality levels with shadows draw the sun's shadow map first.
+// The quality level also sets the render scale, multisampling and draw distance.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/rendering/GraphicsQuality.h"
 #include "platform/rendering/Matrix4x4.h"
+#include "render/logic/FigurePose.h"
 
 class Camera;
+class FigureRenderer;
 class Material;
-class MeshRenderer;
 class PoseInterpolator;
+class VehicleController;
 struct Mesh;
+struct Pose;
 
 class WorldRenderer {
  public:
@@ -29,7 +37,7 @@ class WorldRenderer {
   void Draw(int width, int height, const QualityLevelSettings& quality, const PoseInterpolator& poses,
             float stepFraction);
 
-  // Drawn and culled objects of the last frame (for the frame-time figures).
+  // Draw calls of the last frame, shadow map included (for the frame-time figures).
   int DrawCalls() const { return drawCalls_; }
   // Meshes on the GPU now.
   int MeshCount() const { return static_cast<int>(meshes_.size()); }
@@ -45,31 +53,89 @@ class WorldRenderer {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
   };
-  struct Transparent {
+  // How one surface looks.
+  struct Surface {
+    Color color;
+    Color emission;
+    float gloss = 0, metal = 0, glow = 0;
+  };
+  // One piece to draw this frame.
+  struct Item {
     const GpuMesh* mesh;
-    const Material* material;
-    Matrix4x4 model;
     unsigned first, count;
-    float distance;
+    Matrix4x4 model;
+    Surface surface;
+    Vector3 centre;
+    float radius;
+    float distance;  // from the eye, metres
+  };
+  // Body-part meshes of the figures, built once at unit height.
+  struct FigureMeshes {
+    std::array<std::shared_ptr<const Mesh>, kFigurePartCount> parts;
+  };
+  struct Down {
+    std::weak_ptr<void> token;
+    double since;  // game time the figure dropped
+  };
+  struct WheelSet {
+    std::weak_ptr<void> token;
+    bool ownWheels;  // the vehicle draws its own wheels as renderers
   };
 
+  bool BuildPrograms(std::string& error);
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void Release(GpuMesh& m);
   void EnsureTarget(Target& t, int width, int height, int samples);
   void DestroyTarget(Target& t);
-  void SetMaterial(const Material& m);
-  void DrawPart(const GpuMesh& mesh, const Matrix4x4& model, unsigned first, unsigned count);
+  void EnsureShadowMap(int size);
+  void DestroyShadowMap();
   void PruneMeshes();
 
-  unsigned program_ = 0;
-  int uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uGloss_ = -1,
-      uMetal_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1,
-      uFogRange_ = -1, uFogOn_ = -1;
+  // Gathers this frame's items within `drawDistance` of `eye`.
+  void Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance);
+  void Add(const std::shared_ptr<const Mesh>& mesh, int subMesh, const Matrix4x4& model, float scale,
+           const Surface& surface, Vector3 eye, float drawDistance);
+  void CollectWheels(const VehicleController& v, const Pose& actual, const Pose& drawn, Vector3 eye,
+                     float drawDistance);
+  void CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance);
+  bool HasOwnWheels(const VehicleController& v);
+
+  void DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir);
+  void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
+  void SetSurface(const Surface& s);
+  void DrawItem(const Item& item);
+
+  unsigned program_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  struct {
+    int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, gloss = -1, metal = -1, glow = -1,
+        sunDir = -1, sunColor = -1, ambient = -1, eye = -1, fogColor = -1, fogRange = -1, fogOn = -1, zenith = -1,
+        horizon = -1, ground = -1, lightViewProj = -1, shadowMap = -1, shadowOn = -1, shadowTexel = -1,
+        shadowTaps = -1;
+  } u_;
+  struct {
+    int model = -1, lightViewProj = -1;
+  } ud_;
+  struct {
+    int invViewProj = -1, eye = -1, zenith = -1, horizon = -1, ground = -1, sunDir = -1, sunColor = -1;
+  } us_;
   int maxSamples_ = 0;
   Target sceneTarget_;     // drawn at the render scale, multisampled when asked
   Target resolveTarget_;   // the multisampled picture resolved, when it also needs scaling
+  unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  Matrix4x4 lightViewProj_;
+  bool shadowsThisFrame_ = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
-  std::vector<Transparent> transparent_;
+  std::vector<Item> opaque_, transparent_;
+  FigureMeshes figure_;
+  std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
+  std::unordered_map<const FigureRenderer*, Down> down_;
+  std::unordered_map<const VehicleController*, WheelSet> wheelSets_;
+  std::shared_ptr<Material> tyre_, rim_;
   std::uint64_t frame_ = 0;
   int drawCalls_ = 0;
+  // The look of the sky this frame.
+  Color zenith_, horizon_, ground_;
+  Vector3 sunDir_{0, -1, 0};
+  Color sunColor_;
 };

@@ -56,6 +56,24 @@ TEST(ScreenshotFlags, BadScreenshotFlagsAreUsageErrorsNamingTheProblem) {
   }
 }
 
+TEST(ScreenshotFlags, AQualityLevelFrom0To5CanBeChosenAndAnythingElseIsAUsageError) {
+  for (int level : {0, 3, 5}) {
+    std::string error;
+    auto cl = CommandLine::Parse({"--quality", std::to_string(level)}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->quality, level);
+  }
+  std::string error;
+  auto plain = CommandLine::Parse({}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->quality) << "unset: the game's own default";
+  for (const char* bad : {"6", "-1", "high", "2.5", ""}) {
+    EXPECT_FALSE(CommandLine::Parse({"--quality", bad}, error)) << bad;
+    EXPECT_NE(error.find("--quality"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(CommandLine::Parse({"--quality"}, error));
+}
+
 TEST(ScreenshotFlags, WithoutADisplayAScreenshotFailsWithOneLineAndPlayFallsBackToTheDemo) {
   const auto data = std::filesystem::temp_directory_path() / ("citybus-shot-" + std::to_string(getpid()));
   const std::vector<std::string> noDisplay = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", CITYBUS_EXE};

@@ -8,12 +8,12 @@ namespace {
 // Level 0 must hold 60 frames a second on a software renderer at 1280 x 720; each level
 // above spends more on the picture and the street.
 constexpr QualityLevelSettings kLevels[QualitySettings::LevelCount] = {
-    {"Fastest", 0.5f, false, 120.0f, 0, 8},
-    {"Fast", 0.75f, false, 180.0f, 0, 12},
-    {"Simple", 1.0f, false, 250.0f, 0, 18},
-    {"Good", 1.0f, true, 350.0f, 2, 24},
-    {"Beautiful", 1.0f, true, 500.0f, 4, 32},
-    {"Fantastic", 1.0f, true, 800.0f, 8, 40},
+    {"Fastest", 0.5f, false, 0, 0.0f, 120.0f, 0, 8},
+    {"Fast", 0.75f, false, 0, 0.0f, 180.0f, 0, 12},
+    {"Simple", 1.0f, false, 0, 0.0f, 250.0f, 0, 18},
+    {"Good", 1.0f, true, 1024, 60.0f, 350.0f, 2, 24},
+    {"Beautiful", 1.0f, true, 2048, 90.0f, 500.0f, 4, 32},
+    {"Fantastic", 1.0f, true, 2048, 120.0f, 800.0f, 8, 40},
 };
 }  // namespace
 

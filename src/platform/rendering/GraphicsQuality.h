@@ -7,6 +7,8 @@ struct QualityLevelSettings {
   const char* name;
   float renderScale;         // share of the window's pixels the world is drawn at [Limit: 0.25..1]
   bool shadows;              // the sun casts shadows
+  int shadowMapSize;         // texels a side of the sun's shadow map; 0 without shadows
+  float shadowDistanceMetres;  // shadows are drawn this far round the view [Limit: >= 0]
   float drawDistanceMetres;  // nothing farther is drawn; fog closes in before it [Limit: > 0]
   int antiAliasingSamples;   // multisampling: 0 (off), 2, 4 or 8
   int pedestrianCount;       // pedestrians a street scene spawns [Limit: >= 0]

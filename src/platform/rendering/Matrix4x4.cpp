@@ -41,6 +41,17 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float
   return r;
 }
 
+Matrix4x4 Matrix4x4::Orthographic(float left, float right, float bottom, float top, float zNear, float zFar) {
+  Matrix4x4 r;
+  r(0, 0) = 2.0f / (right - left);
+  r(1, 1) = 2.0f / (top - bottom);
+  r(2, 2) = -2.0f / (zFar - zNear);
+  r(0, 3) = -(right + left) / (right - left);
+  r(1, 3) = -(top + bottom) / (top - bottom);
+  r(2, 3) = -(zFar + zNear) / (zFar - zNear);
+  return r;
+}
+
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
   Matrix4x4 r;
   for (int row = 0; row < 4; ++row) {

@@ -16,6 +16,9 @@ struct Matrix4x4 {
   // OpenGL perspective projection of a right-handed eye space looking down -z, into clip
   // space with depth -1..1. fovYDeg in (0, 180), aspect > 0, 0 < zNear < zFar (metres).
   static Matrix4x4 Perspective(float fovYDeg, float aspect, float zNear, float zFar);
+  // OpenGL orthographic projection of the eye-space box [left, right] x [bottom, top] x
+  // [-zFar, -zNear] into clip space with depth -1..1. left < right, bottom < top, zNear < zFar.
+  static Matrix4x4 Orthographic(float left, float right, float bottom, float top, float zNear, float zFar);
 
   float operator()(int row, int col) const { return m[static_cast<size_t>(col * 4 + row)]; }
   float& operator()(int row, int col) { return m[static_cast<size_t>(col * 4 + row)]; }

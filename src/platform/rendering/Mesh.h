@@ -27,6 +27,7 @@ struct Bounds {
 struct SubMesh {
   std::uint32_t indexStart = 0;  // first index into Mesh::indices
   std::uint32_t indexCount = 0;  // a multiple of 3
+  float glow = 0;                // light it gives off, as a share of its own colour: neon, lamps [0..1]
 };
 
 struct Mesh {

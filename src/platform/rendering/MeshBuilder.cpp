@@ -1,5 +1,6 @@
 #include "platform/rendering/MeshBuilder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -27,6 +28,12 @@ void MeshBuilder::BeginSubMesh() {
     last.indexCount = count - last.indexStart;
   }
   mesh_->subMeshes.push_back({count, 0});
+  ++slot_;
+}
+
+void MeshBuilder::SetGlow(float glow) {
+  if (glow_.size() <= static_cast<size_t>(slot_)) glow_.resize(static_cast<size_t>(slot_) + 1, 0.0f);
+  glow_[static_cast<size_t>(slot_)] = std::clamp(glow, 0.0f, 1.0f);
 }
 
 void MeshBuilder::Push(Vector3 p, Vector3 n) {
@@ -169,10 +176,17 @@ std::shared_ptr<Mesh> MeshBuilder::Build() {
     last.indexCount = static_cast<std::uint32_t>(mesh_->indices.size()) - last.indexStart;
   }
   if (!anyColor_) mesh_->colors.clear();
+  for (size_t i = 0; i < glow_.size(); ++i) {
+    if (glow_[i] <= 0) continue;
+    if (mesh_->subMeshes.empty()) mesh_->subMeshes.push_back({0, static_cast<std::uint32_t>(mesh_->indices.size())});
+    mesh_->subMeshes[i].glow = glow_[i];
+  }
   mesh_->RecalculateBounds();
   std::shared_ptr<Mesh> out = std::move(mesh_);
   mesh_ = std::make_shared<Mesh>();
   mesh_->name = out->name;
   anyColor_ = false;
+  glow_.clear();
+  slot_ = 0;
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/rendering/Mesh.h"
@@ -17,6 +18,8 @@ class MeshBuilder {
   void BeginSubMesh();
   // Vertex colour of the faces added from now on (white by default).
   void SetColor(Color c) { color_ = c; }
+  // The current sub-mesh glows in its own colour (neon strips, lamp glass). [0..1]
+  void SetGlow(float glow);
 
   // A triangle whose front faces `outward`; zero-area triangles are dropped.
   void AddTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 outward);
@@ -45,4 +48,6 @@ class MeshBuilder {
   std::shared_ptr<Mesh> mesh_;
   Color color_ = Color::White();
   bool anyColor_ = false;
+  std::vector<float> glow_;  // per sub-mesh, as set
+  int slot_ = 0;
 };

@@ -134,8 +134,9 @@ std::shared_ptr<Mesh> BusBody(float length, float width, float height) {
     b.AddBox({W * 0.5f + 0.005f, (floorY + 0.1f + roofY) * 0.5f, dz}, {0.03f, roofY - floorY - 0.1f, 1.2f});
   }
 
-  // 2 neon underglow
+  // 2 neon underglow: a glowing strip under the body
   b.BeginSubMesh();
+  b.SetGlow(1.0f);
   b.AddBox({0, floorY - 0.05f, 0}, {W - 0.3f, 0.04f, L - 0.8f});
 
   // 3 trim, coloured per vertex
@@ -185,6 +186,7 @@ std::shared_ptr<Mesh> LampPost(float height) {
   b.AddBox({0, height - 0.05f, 0.6f}, {0.08f, 0.08f, 1.3f});
   b.AddBox({0, height - 0.02f, 1.2f}, {0.34f, 0.12f, 0.6f});
   b.BeginSubMesh();
+  b.SetGlow(0.8f);
   b.AddBox({0, height - 0.12f, 1.2f}, {0.28f, 0.04f, 0.5f});
   return b.Build();
 }

@@ -6,6 +6,9 @@
 
 struct RenderSettings {
   Color ambientLight{0.42f, 0.45f, 0.52f, 1.0f};  // light that reaches every face
+  // A sky behind everything: the camera's background colour overhead fading to the fog
+  // colour at the horizon, with the sun in it. Off: the plain background colour (indoors).
+  bool sky = true;
   bool fog = true;
   Color fogColor{0.70f, 0.80f, 0.90f, 1.0f};
   float fogStartDistance = 60.0f;   // metres from the camera, linear fog

@@ -11,6 +11,8 @@ TEST(GraphicsQualityLevels, EachLevelSpendsAtLeastAsMuchAsTheOneBelow) {
     const QualityLevelSettings& hi = GraphicsQuality::ForLevel(level);
     EXPECT_GE(hi.renderScale, lo.renderScale);
     EXPECT_GE(hi.shadows, lo.shadows);
+    EXPECT_GE(hi.shadowMapSize, lo.shadowMapSize);
+    EXPECT_GE(hi.shadowDistanceMetres, lo.shadowDistanceMetres);
     EXPECT_GT(hi.drawDistanceMetres, lo.drawDistanceMetres);
     EXPECT_GE(hi.antiAliasingSamples, lo.antiAliasingSamples);
     EXPECT_GT(hi.pedestrianCount, lo.pedestrianCount);
@@ -20,6 +22,12 @@ TEST(GraphicsQualityLevels, EachLevelSpendsAtLeastAsMuchAsTheOneBelow) {
     EXPECT_TRUE(q.renderScale >= 0.25f && q.renderScale <= 1.0f) << level;
     const int s = q.antiAliasingSamples;
     EXPECT_TRUE(s == 0 || s == 2 || s == 4 || s == 8) << level;
+    // A level with shadows has a map to draw them in and a reach; one without has neither.
+    EXPECT_EQ(q.shadows, q.shadowMapSize > 0) << level;
+    EXPECT_EQ(q.shadows, q.shadowDistanceMetres > 0) << level;
+    if (q.shadows) {
+      EXPECT_EQ(q.shadowMapSize & (q.shadowMapSize - 1), 0) << "a power of two: " << level;
+    }
   }
   EXPECT_FALSE(GraphicsQuality::ForLevel(0).shadows) << "the fastest level draws no shadows";
   EXPECT_TRUE(GraphicsQuality::ForLevel(5).shadows);
