@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/GameRunner.h"
+#include "content/PromotionWidgets.h"
 #include "content/Scenes.h"
 #include "platform/Application.h"
 #include "platform/DataFolder.h"
@@ -61,6 +62,8 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   const bool interactive = !cl.headless && !cl.screenshot && GameRunner::HasDisplay();
   WebRequest::SetLoopbackOnly(!interactive);
   AdNetworks::SetFill(cl.adsReady || interactive);
+  // A house advert waits for a player to close it; without one it would never end.
+  PromotionWidgets::SetHouseAdverts(interactive);
 
   gStopSignal = 0;
   std::signal(SIGINT, OnStopSignal);

@@ -5,8 +5,9 @@
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
 #include "core/GamePlayController.h"
-#include "core/LevelHandler.h"
 #include "core/gameplayUImanager.h"
+#include "mission/CompassGuide.h"
+#include "mission/CrowdFocus.h"
 #include "mission/TypeWriterEffects.h"
 #include "platform/AudioListener.h"
 #include "platform/GameObject.h"
@@ -146,6 +147,7 @@ void Build(SceneBuild& build) {
 
     GameObject& ctrl = GameObject::Create("GameController");
     GamePlayController& run = ctrl.AddComponent<GamePlayController>();
+    ctrl.AddComponent<CrowdFocus>();
     run.Buses = GameplayTemplates::Buses();
     run.Missions = GameplayTemplates::Missions();
     const MissionCatalogData& data = CityBuilder::Missions();
@@ -177,13 +179,7 @@ void Build(SceneBuild& build) {
       Camera* cam = screen ? screen->ChaseCamera.Get() : nullptr;
       return cam ? Handle<GameObject>(cam->GetGameObject()) : Handle<GameObject>();
     };
-    compass.targetSource = [] {
-      LevelHandler* level = LevelHandler::instance.Get();
-      if (!level) return Handle<GameObject>();
-      GameObject* finish = level->FinishPoint.Get();
-      if (finish && finish->ActiveSelf()) return Handle<GameObject>(*finish);
-      return level->StartPoint;
-    };
+    compassObject.AddComponent<CompassGuide>().compass = compass;
   }, 1.0f);
   build.AddStep([] { LoaderPanel::Build(); }, 0.2f);
 }

@@ -7,6 +7,7 @@
 #include "content/CityBuilder.h"
 #include "content/ContentData.h"
 #include "core/LevelHandler.h"
+#include "garage/SavedPaint.h"
 #include "mission/AICharacterControl.h"
 #include "mission/AgentScript.h"
 #include "mission/BusStopScript.h"
@@ -34,6 +35,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/rendering/Camera.h"
+#include "platform/rendering/FigureRenderer.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -122,6 +124,7 @@ GameObject& Passenger(GameObject& stop, int n, Vector3 localPosition) {
   feel.SetTrigger(true);
   Animator& animator = p.AddComponent<Animator>();
   animator.SetController(PeopleAnimation());
+  p.AddComponent<FigureRenderer>();  // drawn as a jointed figure posed by the animator
   NavMeshAgent& agent = p.AddComponent<NavMeshAgent>();
   agent.SetSpeed(1.6f);
   agent.SetRadius(0.3f);
@@ -298,7 +301,9 @@ Template Pedestrian() {
     solid.SetCenter({0, 0.875f, 0});
     Animator& animator = p.AddComponent<Animator>();
     animator.SetController(PeopleAnimation());
-    p.AddComponent<HumanoidMotor>();
+    p.AddComponent<FigureRenderer>();  // drawn as a jointed figure posed by the animator
+    // The agent carries the body along its path; the motor turns it and sets the pace.
+    p.AddComponent<HumanoidMotor>().movesBody = false;
     NavMeshAgent& agent = p.AddComponent<NavMeshAgent>();
     agent.SetSpeed(1.3f);
     agent.SetRadius(0.3f);
@@ -341,6 +346,8 @@ Template Bus(const BusSpec& spec, int index) {
     hum.clip = SoundSynth::Get(Sounds::EngineHum);
     hum.volume = 0.5f;
     bus.AddComponent<EngineSound>();
+    // What the player painted in the garage is what drives.
+    SavedPaint::ApplyToBus(bus, index);
     return bus;
   });
 }

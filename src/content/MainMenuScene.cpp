@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/LoaderPanel.h"
+#include "content/PromotionWidgets.h"
 #include "content/MenuLinks.h"
 #include "content/MenuSprites.h"
 #include "content/UiFactory.h"
@@ -231,7 +232,7 @@ void BuildMenu() {
   // Left free on this canvas for them: the tile in the right column at (640, 120), 440 x 330;
   // the more-apps button under PLAY at (0, -110), 420 x 90. The window belongs on a canvas of
   // its own above the menu (sort order 20), below the rate-us dialog (30) and the consent (40).
-  // Their builder is called here, with `canvas`, once it exists.
+  PromotionWidgets::BuildPromotions(canvas);
 
   BuildRateUs(links);
   BuildConsent(menu, links.has_value());

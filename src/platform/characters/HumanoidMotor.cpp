@@ -34,13 +34,18 @@ void HumanoidMotor::FixedUpdate() {
   const Vector3 from = t.Position() + Vector3(0, kFeetLiftM, 0);
   const Vector3 to = from - Vector3(0, kFeetLiftM + std::max(0.0f, groundCheckDistance), 0);
   const std::uint32_t ground = Layers::kDefaultRaycastLayers & ~Layers::Mask(Layers::kPedestrian);
-  grounded_ = PhysicsWorld::Get().CastSegment(from, to, ground, false, body, nullptr);
+  // A body carried by its agent stays on the walkable mesh: no ray needed.
+  grounded_ = !movesBody || PhysicsWorld::Get().CastSegment(from, to, ground, false, body, nullptr);
   forwardAmount_ = maxSpeed > 0 ? desired_.Magnitude() / maxSpeed : 0;
   if (desired_.SqrMagnitude() > 1e-4f) {
     Quaternion want = Quaternion::LookRotation(desired_.Normalized(), Vector3::Up());
     float angle = Quaternion::Angle(t.Rotation(), want);
     float step = turnSpeedDegrees * Time::DeltaTime();
     t.SetRotation(angle <= step ? want : Quaternion::Slerp(t.Rotation(), want, step / angle));
+  }
+  if (!movesBody) {
+    jump_ = false;
+    return;
   }
   if (!body || body->IsKinematic()) {
     // No body, or one held kinematic: slide the transform itself. It cannot jump.

@@ -14,6 +14,9 @@ class HumanoidMotor : public Behaviour {
   float jumpSpeed = 4.5f;         // m/s upward when jumping from the ground
   float groundCheckDistance = 0.3f;  // metres below the feet
   float maxSpeed = 4.0f;          // m/s [Limit: > 0]
+  // False when something else carries the body (a navigation agent that updates its position):
+  // the motor then only turns it toward the motion and keeps the pace for the animation.
+  bool movesBody = true;
 
   // Desired horizontal velocity in m/s (y ignored). Applied on the next fixed step.
   void Move(Vector3 velocity, bool crouch, bool jump);
