@@ -2,9 +2,13 @@
 //   co_await WaitForSeconds{2.0f};   game seconds; does not advance while the time scale is 0
 //   co_await WaitForRealSeconds{1};  real seconds, whatever the time scale
 //   co_await NextFrame{};            the routine phase of the next frame
-//   co_await WaitFor{operation};     until an AsyncOperation is done
-//   co_await WaitUntil{predicate};   until a condition holds, checked once a frame
+//   WaitFor done{operation};  co_await done;     until an AsyncOperation is done
+//   WaitUntil ready{predicate}; co_await ready;  until a condition holds, checked once a frame
 // Parameters are copied into the routine; never pass references to things that may go.
+// WaitFor and WaitUntil own a shared_ptr or a std::function, so they are always named, never
+// written as a temporary inside the co_await: GCC 12 destroys such a temporary awaiter twice
+// (the shared_ptr then drops one reference too many). The awaiters without members are safe
+// as temporaries.
 #pragma once
 
 #include <coroutine>
