@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/input/Input.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/ClosestColliderRay.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -110,6 +113,7 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
   // Components unregister before the engine drops its systems; anything left lets go here.
+  while (!joints_.empty()) Unregister(*joints_.back());
   while (!bodies_.empty()) Unregister(*bodies_.back());
   while (!standalone_.empty()) Unregister(*standalone_.back());
 }
@@ -221,6 +225,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   for (const Transform* t = b.GetTransform().Parent(); t; t = t->Parent()) ++b.depth_;
   bodies_.push_back(&b);
   bodiesUnsorted_ = true;
+
   // Colliders already in the world below this body now belong to it.
   for (Collider* c : b.GetGameObject().GetComponentsInChildren<Collider>()) {
     if (c->registered_) Attach(*c, FindBody(*c));
@@ -232,6 +237,12 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   if (!b.registered_) return;
   assert(!stepping_ && "bodies cannot leave the world during a step");
   b.registered_ = false;
+  // Its joints' constraints point at its Bullet body: down they go, to wait for it.
+  for (Joint* j : joints_) {
+    if (j->bodyA_ != &b && j->bodyB_ != &b) continue;
+    Disconnect(*j);
+    waitingJoints_.push_back(j);
+  }
   if (b.inBulletWorld_) {
     world_->removeRigidBody(b.body_.get());
     b.inBulletWorld_ = false;
@@ -407,6 +418,91 @@ void PhysicsWorld::Refresh() {
     queuedBodies_.clear();
   }
   retired_.clear();
+  if (!waitingJoints_.empty()) ConnectWaitingJoints();
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorld::Register(Joint& j) {
+  assert(!j.registered_ && "a joint registers once");
+  assert(!stepping_ && "joints cannot join the world during a step");
+  j.world_ = this;
+  j.registered_ = true;
+  joints_.push_back(&j);
+  waitingJoints_.push_back(&j);
+}
+
+void PhysicsWorld::Unregister(Joint& j) {
+  if (!j.registered_) return;
+  assert(!stepping_ && "joints cannot leave the world during a step");
+  Disconnect(j);
+  EraseOne(joints_, &j);
+  EraseOne(waitingJoints_, &j);
+  j.registered_ = false;
+}
+
+void PhysicsWorld::Disconnect(Joint& j) {
+  if (!j.constraint_) return;
+  world_->removeConstraint(j.constraint_.get());
+  j.constraint_.reset();
+  j.bodyA_ = nullptr;
+  j.bodyB_ = nullptr;
+}
+
+void PhysicsWorld::ConnectWaitingJoints() {
+  std::erase_if(waitingJoints_, [this](Joint* j) { return Connect(*j); });
+}
+
+bool PhysicsWorld::Connect(Joint& j) {
+  if (j.constraint_) return true;
+  Rigidbody* a = j.GetGameObject().GetComponent<Rigidbody>();
+  Rigidbody* b = j.connectedBody.Get();
+  if (!a || !b || a == b) {
+    if (!j.warned_) {
+      Debug::LogError("Joint on '" + j.GetGameObject().Name() + "': " +
+                      (!a ? std::string("its object has no Rigidbody")
+                          : !b ? std::string("no connected body") : std::string("it is connected to its own body")) +
+                      "; it holds nothing");
+      j.warned_ = true;
+    }
+    return false;
+  }
+  if (!a->registered_ || !b->registered_ || !a->inBulletWorld_ || !b->inBulletWorld_) return false;
+  if (!j.framed_) {
+    // The rest pose: the anchor and axis as the transforms stand now, in each body's frame.
+    const Transform& t = j.GetTransform();
+    const Vector3 worldAxis = (t.Rotation() * j.axis).Normalized();
+    const btVector3 along = j.kind == Joint::Kind::Hinge ? btVector3(0, 0, 1) : btVector3(1, 0, 0);
+    const btQuaternion turn = worldAxis.SqrMagnitude() > 0 ? shortestArcQuat(along, ToBt(worldAxis))
+                                                           : ToBt(t.Rotation());
+    const btTransform joint(turn, ToBt(t.TransformPoint(j.anchor)));
+    const btTransform inA = BodyFrame(WorldPose(a->GetTransform()), a->centerOfMass_).inverse() * joint;
+    const btTransform inB = BodyFrame(WorldPose(b->GetTransform()), b->centerOfMass_).inverse() * joint;
+    j.framePositionA_ = FromBt(inA.getOrigin());
+    j.frameRotationA_ = FromBt(inA.getRotation());
+    j.framePositionB_ = FromBt(inB.getOrigin());
+    j.frameRotationB_ = FromBt(inB.getRotation());
+    j.framed_ = true;
+  }
+  const btTransform frameA = ToBt(j.framePositionA_, j.frameRotationA_);
+  const btTransform frameB = ToBt(j.framePositionB_, j.frameRotationB_);
+  constexpr float kRad = SIMD_PI / 180.0f;
+  if (j.kind == Joint::Kind::Hinge) {
+    auto hinge = std::make_unique<btHingeConstraint>(*a->body_, *b->body_, frameA, frameB, false);
+    const float lower = std::clamp(j.lowerDegrees, -180.0f, 180.0f);
+    const float upper = std::clamp(j.upperDegrees, lower, 180.0f);
+    hinge->setLimit(lower * kRad, upper * kRad);
+    j.constraint_ = std::move(hinge);
+  } else {
+    auto cone = std::make_unique<btConeTwistConstraint>(*a->body_, *b->body_, frameA, frameB);
+    const float swing = std::clamp(j.swingDegrees, 0.0f, 175.0f) * kRad;
+    cone->setLimit(swing, swing, std::clamp(j.twistDegrees, 0.0f, 175.0f) * kRad);
+    j.constraint_ = std::move(cone);
+  }
+  j.bodyA_ = a;
+  j.bodyB_ = b;
+  world_->addConstraint(j.constraint_.get(), true);  // the joined bodies never collide
+  return true;
 }
 
 // ---------------------------------------------------------------- the step

@@ -23,6 +23,7 @@ class btCollisionShape;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class Collider;
+class Joint;
 class Rigidbody;
 
 class PhysicsWorld final : public EngineSystem {
@@ -77,6 +78,8 @@ class PhysicsWorld final : public EngineSystem {
   void Unregister(Rigidbody& b);
   void MarkChanged(Rigidbody& b);  // shape or centre of mass changed: rebuild its shape
   void UpdateFilter(Rigidbody& b);  // kinematic flag changed: re-enter with its new group
+  void Register(Joint& j);
+  void Unregister(Joint& j);
   // The object or an ancestor got a new parent: a collider joins the nearest body up its new
   // chain (or becomes static); a body takes its new depth and its colliders are re-homed.
   void ParentChanged(Collider& c);
@@ -100,6 +103,9 @@ class PhysicsWorld final : public EngineSystem {
   void DropPairsOf(Collider& c);
   void Deliver();
   void DeliverOne(const Event& e);
+  bool Connect(Joint& j);
+  void Disconnect(Joint& j);
+  void ConnectWaitingJoints();
 
   std::unique_ptr<btCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -111,6 +117,8 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Collider*> standalone_;  // colliders with a collision object of their own
   std::vector<Rigidbody*> bodies_;     // registered, parents before children
   bool bodiesUnsorted_ = false;
+  std::vector<Joint*> joints_;         // registered
+  std::vector<Joint*> waitingJoints_;  // registered, not connected: tried at each Refresh
   std::vector<Collider*> queuedColliders_;
   std::vector<Rigidbody*> queuedBodies_;
   std::vector<std::unique_ptr<btCollisionShape>> retired_;  // freed once bodies are rebuilt
@@ -149,6 +157,11 @@ class PhysicsWorld final : public EngineSystem {
 //   colliders and objects: an event whose collider has gone or left the world is skipped,
 //   and exits that callbacks cause join the end of the same walk. Callbacks go to every
 //   active, enabled behaviour on the collider's object and on its body's object.
+// - Joints. A Joint's Bullet constraint exists while the joint is registered and both its
+//   bodies are in Bullet's world; its frames are taken from the transforms the first time it
+//   connects and kept. A body that unregisters takes its joints' constraints down with it
+//   (they would point at it); the joints wait and reconnect when it is back. A body rebuilt
+//   in place keeps its constraints.
 // - Poses. Before a step: kinematic bodies take their transform's pose (Bullet works out
 //   their speed from the move), static colliders and triggers whose transform moved or was
 //   scaled are moved (or rebuilt), and a moving body whose transform a script changed is
