@@ -56,6 +56,15 @@ bool Autopilot::Press(const char* name) {
   return b->Press();
 }
 
+std::string Autopilot::Summary(double gameSeconds, double wallSeconds) const {
+  char times[96];
+  std::snprintf(times, sizeof times, "%.0f game seconds (%.1f wall seconds)", gameSeconds, wallSeconds);
+  const std::string count = std::to_string(completed_) + " of " + std::to_string(target_) + " missions in " + times;
+  if (finished_) return "autoplay: completed " + count;
+  if (failed_) return "autoplay: stopped after " + count + ": " + reason_;
+  return "autoplay: interrupted after " + count;  // a signal or --seconds ended the run
+}
+
 void Autopilot::Fail(const std::string& why) {
   if (failed_ || finished_) return;
   failed_ = true;

@@ -36,6 +36,10 @@ class Autopilot {
   // What went wrong, for a failed run.
   const std::string& Reason() const { return reason_; }
 
+  // The run's last line: "autoplay: completed K of K missions in G game seconds (W wall
+  // seconds)", or how far a failed or interrupted run got and why.
+  std::string Summary(double gameSeconds, double wallSeconds) const;
+
   // Stuck: no progress for this many game seconds.
   static constexpr double kStuckSeconds = 120;
 

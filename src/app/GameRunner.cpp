@@ -45,20 +45,13 @@ int GameRunner::Autoplay(GameSession& session, int missions, std::ostream& out, 
     engine.Tick(kFrameSeconds);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  char times[96];
-  std::snprintf(times, sizeof times, "%.0f game seconds (%.1f wall seconds)", session.Elapsed(), wall);
-  if (pilot.Finished()) {
-    out << "autoplay: completed " << pilot.Completed() << " of " << missions << " missions in " << times << "\n";
-    out.flush();
-    return 0;
-  }
+  const std::string line = pilot.Summary(session.Elapsed(), wall);
   if (pilot.Failed()) {
-    err << "autoplay: stopped after " << pilot.Completed() << " of " << missions << " missions in " << times << ": "
-        << pilot.Reason() << "\n";
+    err << line << "\n";
     return 1;
   }
-  // Stopped from outside (a signal, --seconds): say how far it got.
-  out << "autoplay: interrupted after " << pilot.Completed() << " of " << missions << " missions in " << times << "\n";
+  out << line << "\n";
+  out.flush();
   return 0;
 }
 
