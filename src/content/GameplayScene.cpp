@@ -114,11 +114,13 @@ void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
 }
 
 void BuildBriefing(Canvas& canvas) {
-  Panel& brief = MakePanel(canvas, "BriefingPanel", 0, -300, 1500, 360, {0.05f, 0.07f, 0.1f, 0.85f});
-  Text& number = MakeText(brief, "LevelNumber", "", 0, 120, 1200, 80, 52, {1.0f, 0.85f, 0.2f, 1});
-  Text& objective = MakeText(brief, "LevelObjective", "", 0, -10, 1400, 170, 36);
+  // Under the top bar, clear of the driving controls along the bottom edge.
+  Panel& brief = MakePanel(canvas, "BriefingPanel", 0, 250, 1240, 330, {0.05f, 0.07f, 0.1f, 0.85f});
+  MakeText(brief, "LevelLabel", "MISSION", -60, 115, 240, 70, 44, {1.0f, 0.85f, 0.2f, 1});
+  Text& number = MakeText(brief, "LevelNumber", "", 100, 115, 120, 70, 52, {1.0f, 0.85f, 0.2f, 1});
+  Text& objective = MakeText(brief, "LevelObjective", "", 0, -5, 1160, 160, 36);
   objective.align = TextAlign::Left;
-  MakeButton(brief, "BriefingOk", "DRIVE", 560, -130, 280, 80,
+  MakeButton(brief, "BriefingOk", "DRIVE", 440, -120, 280, 76,
              [h = Handle<GameObject>(brief.GetGameObject())] {
                if (GameObject* p = h.Get()) p->SetActive(false);
              });
