@@ -225,6 +225,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   for (const Transform* t = b.GetTransform().Parent(); t; t = t->Parent()) ++b.depth_;
   bodies_.push_back(&b);
   bodiesUnsorted_ = true;
+  jointsDirty_ = true;
 
   // Colliders already in the world below this body now belong to it.
   for (Collider* c : b.GetGameObject().GetComponentsInChildren<Collider>()) {
@@ -242,6 +243,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     if (j->bodyA_ != &b && j->bodyB_ != &b) continue;
     Disconnect(*j);
     waitingJoints_.push_back(j);
+    jointsDirty_ = true;
   }
   if (b.inBulletWorld_) {
     world_->removeRigidBody(b.body_.get());
@@ -284,6 +286,17 @@ void PhysicsWorld::ParentChanged(Rigidbody& b) {
 }
 
 void PhysicsWorld::UpdateFilter(Rigidbody& b) {
+  jointsDirty_ = true;
+  if (b.kinematic_) {
+    // Joints between two kinematic bodies rest until one of them moves by physics again.
+    for (Joint* j : joints_) {
+      if (j->bodyA_ != &b && j->bodyB_ != &b) continue;
+      Rigidbody* other = j->bodyA_ == &b ? j->bodyB_ : j->bodyA_;
+      if (!other->kinematic_) continue;
+      Disconnect(*j);
+      waitingJoints_.push_back(j);
+    }
+  }
   if (!b.inBulletWorld_) return;
   world_->removeRigidBody(b.body_.get());
   world_->addRigidBody(b.body_.get(), b.kinematic_ ? kKinematicGroup : kDynamicGroup,
@@ -392,6 +405,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
   b.lastPosition_ = pose.position;
   b.lastRotation_ = pose.rotation;
   b.ApplyMassProperties();
+  b.ApplyContinuousCollision();
   world_->addRigidBody(&body, b.kinematic_ ? kKinematicGroup : kDynamicGroup,
                        b.kinematic_ ? kKinematicMask : kDynamicMask);
   if (!b.useGravity_) body.setGravity(btVector3(0, 0, 0));
@@ -418,7 +432,10 @@ void PhysicsWorld::Refresh() {
     queuedBodies_.clear();
   }
   retired_.clear();
-  if (!waitingJoints_.empty()) ConnectWaitingJoints();
+  if (jointsDirty_) {
+    jointsDirty_ = false;
+    ConnectWaitingJoints();
+  }
 }
 
 // ---------------------------------------------------------------- joints
@@ -430,6 +447,7 @@ void PhysicsWorld::Register(Joint& j) {
   j.registered_ = true;
   joints_.push_back(&j);
   waitingJoints_.push_back(&j);
+  jointsDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Joint& j) {
@@ -468,6 +486,7 @@ bool PhysicsWorld::Connect(Joint& j) {
     return false;
   }
   if (!a->registered_ || !b->registered_ || !a->inBulletWorld_ || !b->inBulletWorld_) return false;
+  if (a->kinematic_ && b->kinematic_) return false;
   if (!j.framed_) {
     // The rest pose: the anchor and axis as the transforms stand now, in each body's frame.
     const Transform& t = j.GetTransform();

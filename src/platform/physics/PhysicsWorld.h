@@ -118,7 +118,8 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Rigidbody*> bodies_;     // registered, parents before children
   bool bodiesUnsorted_ = false;
   std::vector<Joint*> joints_;         // registered
-  std::vector<Joint*> waitingJoints_;  // registered, not connected: tried at each Refresh
+  std::vector<Joint*> waitingJoints_;  // registered, not connected
+  bool jointsDirty_ = false;           // something a waiting joint needs may have come
   std::vector<Collider*> queuedColliders_;
   std::vector<Rigidbody*> queuedBodies_;
   std::vector<std::unique_ptr<btCollisionShape>> retired_;  // freed once bodies are rebuilt
@@ -157,8 +158,11 @@ class PhysicsWorld final : public EngineSystem {
 //   colliders and objects: an event whose collider has gone or left the world is skipped,
 //   and exits that callbacks cause join the end of the same walk. Callbacks go to every
 //   active, enabled behaviour on the collider's object and on its body's object.
-// - Joints. A Joint's Bullet constraint exists while the joint is registered and both its
-//   bodies are in Bullet's world; its frames are taken from the transforms the first time it
+// - Joints. A Joint's Bullet constraint exists while the joint is registered, both its
+//   bodies are in Bullet's world and at least one of them moves by physics (two kinematic
+//   bodies both follow their transforms: a ragdoll's bones while its character lives, which
+//   would cost the solver a row each for nothing). Waiting joints are tried again when a
+//   joint or body registers or a body's kinematic flag changes. Its frames are taken from the transforms the first time it
 //   connects and kept. A body that unregisters takes its joints' constraints down with it
 //   (they would point at it); the joints wait and reconnect when it is back. A body rebuilt
 //   in place keeps its constraints.

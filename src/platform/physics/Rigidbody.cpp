@@ -64,6 +64,27 @@ void Rigidbody::ApplyActivation() {
   }
 }
 
+void Rigidbody::SetContinuousCollision(bool on) {
+  continuous_ = on;
+  ApplyContinuousCollision();
+}
+
+void Rigidbody::ApplyContinuousCollision() {
+  if (!continuous_) {
+    body_->setCcdMotionThreshold(0);
+    body_->setCcdSweptSphereRadius(0);
+    return;
+  }
+  // Swept as a sphere a little thinner than the body's thinnest side, from a move of half
+  // that side a step.
+  btVector3 low, high;
+  body_->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+  const btVector3 half = (high - low) * 0.5f;
+  const float thinnest = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+  body_->setCcdMotionThreshold(thinnest);
+  body_->setCcdSweptSphereRadius(thinnest * 0.8f);
+}
+
 void Rigidbody::SetMass(float kg) {
   if (!(kg > 0) || !std::isfinite(kg)) {
     Debug::LogError("Rigidbody on '" + GetGameObject().Name() + "': mass must be above 0 kg, not " +

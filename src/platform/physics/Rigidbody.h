@@ -74,6 +74,12 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  // Continuous collision: a small, fast body (a ragdoll's bone, a thrown prop) is stopped
+  // where it meets something during a step instead of sinking into it or passing through.
+  // Off by default; it costs a sweep per step while the body moves fast.
+  bool ContinuousCollision() const { return continuous_; }
+  void SetContinuousCollision(bool on);
+
   // Centre of mass in the object's own axes, metres from its origin (default the origin).
   Vector3 CenterOfMass() const { return centerOfMass_; }
   void SetCenterOfMass(Vector3 local);
@@ -96,6 +102,7 @@ class Rigidbody : public Component {
   void ApplyMassProperties();
   void ApplyDamping();
   void ApplyActivation();
+  void ApplyContinuousCollision();
 
   float mass_ = 1.0f;
   bool kinematic_ = false;
@@ -104,6 +111,7 @@ class Rigidbody : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   bool sleepingAllowed_ = true;
+  bool continuous_ = false;
   Vector3 centerOfMass_;
 
   std::unique_ptr<btCollisionShape> emptyShape_;  // until a solid collider joins

@@ -102,17 +102,31 @@ TEST_F(JointTest, ABodyThatLeavesTakesTheJointOutAndItComesBackWithTheSameRestPo
   Steps(10);  // the bar falls free
   EXPECT_FALSE(j.IsConnected());
   EXPECT_LT(bar->GetTransform().Position().y, 3.9f);
-  bar->SetKinematic(true);
   bar->GetTransform().SetPosition({0, 4, 0});
   bar->GetTransform().SetRotation(Quaternion::Identity());
+  bar->SetVelocity({});
   hook->SetEnabled(true);
   Steps(1);
   ASSERT_TRUE(j.IsConnected());
-  EXPECT_LT(Gap(j), 1e-3f) << "the anchor is where it was when the joint was first made";
-  bar->SetKinematic(false);
+  EXPECT_LT(Gap(j), 0.005f) << "the anchor is where it was when the joint was first made";
   Steps(50);
   EXPECT_LT(Gap(j), 0.02f);
   EXPECT_GT(bar->GetTransform().Position().y, 3.9f) << "hanging again";
+}
+
+TEST_F(JointTest, BetweenTwoKinematicBodiesItRestsUntilOneMovesByPhysics) {
+  Joint& j = Hang(Joint::Kind::Hinge);
+  bar->SetKinematic(true);
+  Steps(3);
+  EXPECT_FALSE(j.IsConnected()) << "both follow their transforms: nothing to hold";
+  bar->SetKinematic(false);
+  Steps(1);
+  EXPECT_TRUE(j.IsConnected());
+  Steps(30);
+  EXPECT_GT(bar->GetTransform().Position().y, 3.9f) << "held, not dropped";
+  bar->SetKinematic(true);
+  Steps(1);
+  EXPECT_FALSE(j.IsConnected());
 }
 
 TEST_F(JointTest, DestroyingEitherSideOrTheJointLeavesNothingDangling) {
