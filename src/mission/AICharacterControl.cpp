@@ -1,5 +1,7 @@
 #include "mission/AICharacterControl.h"
 
+#include "platform/characters/Ragdoll.h"
+
 #include "core/GamePlayController.h"
 #include "mission/MissionTags.h"
 #include "platform/Random.h"
@@ -96,6 +98,10 @@ void AICharacterControl::Die() {
 void AICharacterControl::DisableRagdoll(bool active) {
   GameObject* root = playerRoot.Get();
   if (!root) return;
+  // The bones are made when they are first needed: eleven riding bodies on every one of
+  // hundreds of walkers would cost each frame several times what the crowd itself does.
+  // A root that already has bones of its own keeps them.
+  if (active && !root->GetComponentInChildren<Rigidbody>(true)) root->AddComponent<Ragdoll>();
   for (Rigidbody* body : root->GetComponentsInChildren<Rigidbody>(true)) body->SetKinematic(!active);
   for (Collider* collider : root->GetComponentsInChildren<Collider>(true)) collider->SetEnabled(active);
 }

@@ -7,6 +7,8 @@
 
 #include "MissionFixture.h"
 #include "mission/AICharacterControl.h"
+#include "platform/characters/Ragdoll.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/characters/HumanoidMotor.h"
@@ -19,7 +21,7 @@ class Pedestrians : public MissionTest {
  protected:
   // A pedestrian as the mission templates make one: carried by its agent on a kinematic body,
   // with a two-bone ragdoll that lies still and without colliders until it dies.
-  GameObject& MakePedestrian(Vector3 at) {
+  GameObject& MakePedestrian(Vector3 at, bool withBones = true) {
     GameObject& p = GameObject::Create("Pedestrian");
     p.GetTransform().SetPosition(at);
     Rigidbody& body = p.AddComponent<Rigidbody>();
@@ -42,6 +44,10 @@ class Pedestrians : public MissionTest {
       GameObject& b = GameObject::Create(bone);
       b.GetTransform().SetParent(&parent->GetTransform(), false);
       b.GetTransform().SetLocalPosition({0, 0.5f, 0});
+      if (!withBones) {  // the game's own walkers: an empty root, bones made when needed
+        root = &b;
+        break;
+      }
       Rigidbody& rb = b.AddComponent<Rigidbody>();
       rb.SetMass(10);
       rb.SetKinematic(true);
@@ -221,6 +227,29 @@ TEST_F(Pedestrians, AWanderingPedestrianWalksFromOneMeshPointToTheNext) {
   }
   EXPECT_GE(destinations, 2) << "it picks a new target each time it arrives";
   EXPECT_GT(walked, 10.0f);
+}
+
+TEST_F(Pedestrians, ARootWithoutBonesGetsAWholeRagdollWhenItDiesAndItFalls) {
+  StartMission({60, 0.3f, 0});
+  GameObject& p = MakePedestrian({0, 0, 0}, false);
+  GameObject& root = p.GetTransform().Find("RagdollRoot")->GetGameObject();
+  GameObject& floor = GameObject::Create("Floor");
+  floor.GetTransform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+  Steps(1);
+  ASSERT_EQ(root.GetComponentsInChildren<Rigidbody>(true).size(), 0u);
+  MakeRunner("Vehicle", 3.0f);
+  Launch();
+  for (int i = 0; i < 100 && p.GetComponent<AICharacterControl>(); ++i) Steps(1);
+  ASSERT_EQ(p.GetComponent<AICharacterControl>(), nullptr);
+  const std::vector<Rigidbody*> bones = root.GetComponentsInChildren<Rigidbody>(true);
+  ASSERT_EQ(bones.size(), static_cast<size_t>(Ragdoll::kBoneCount));
+  for (Rigidbody* b : bones) EXPECT_FALSE(b->IsKinematic());
+  const float headBefore = root.GetComponent<Ragdoll>()->BoneObject(Ragdoll::Bone::Head)->GetTransform().Position().y;
+  Steps(150);
+  const float headAfter = root.GetComponent<Ragdoll>()->BoneObject(Ragdoll::Bone::Head)->GetTransform().Position().y;
+  EXPECT_LT(headAfter, headBefore - 0.5f) << "the body collapses";
+  EXPECT_GT(headAfter, -0.2f) << "onto the floor, not through it";
 }
 
 TEST_F(Pedestrians, TheRagdollSwitchesBothWays) {
