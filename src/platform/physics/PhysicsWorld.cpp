@@ -297,7 +297,10 @@ void PhysicsWorld::UpdateFilter(Rigidbody& b) {
       waitingJoints_.push_back(j);
     }
   }
-  if (!b.inBulletWorld_) return;
+  if (!b.inBulletWorld_ || b.body_->getCollisionShape() == b.emptyShape_.get()) {
+    QueueBody(b);  // a body without parts enters or leaves Bullet with its flag (see Rebuild)
+    return;
+  }
   world_->removeRigidBody(b.body_.get());
   world_->addRigidBody(b.body_.get(), b.kinematic_ ? kKinematicGroup : kDynamicGroup,
                        b.kinematic_ ? kKinematicMask : kDynamicMask);
@@ -406,12 +409,16 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
   b.lastRotation_ = pose.rotation;
   b.ApplyMassProperties();
   b.ApplyContinuousCollision();
+  // A kinematic body without a solid part can touch nothing: it waits outside Bullet until
+  // it is released or gets a part (a living character's ragdoll bones), costing nothing.
+  if (b.kinematic_ && parts.empty()) return;
   world_->addRigidBody(&body, b.kinematic_ ? kKinematicGroup : kDynamicGroup,
                        b.kinematic_ ? kKinematicMask : kDynamicMask);
   if (!b.useGravity_) body.setGravity(btVector3(0, 0, 0));
   b.inBulletWorld_ = true;
   b.ApplyActivation();
   body.activate(true);
+  jointsDirty_ = true;
 }
 
 void PhysicsWorld::Refresh() {

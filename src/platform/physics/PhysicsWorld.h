@@ -141,6 +141,8 @@ class PhysicsWorld final : public EngineSystem {
 //   the centre of mass, else a btCompoundShape of the parts. Triggers and static colliders
 //   have a btCollisionObject of their own. Every collider's shape carries a pointer back to
 //   the collider (ColliderOf): the only route from Bullet to the game, for rays and contacts.
+// - A kinematic body without a solid part stays out of Bullet's world (it could touch
+//   nothing and would cost a broadphase update a step): its Position reads its transform.
 // - Who meets whom (broadphase groups): static colliders meet moving bodies; moving bodies
 //   meet everything; kinematic bodies meet moving bodies and triggers; triggers meet moving
 //   and kinematic bodies, never static colliders or other triggers. A trigger on a body never

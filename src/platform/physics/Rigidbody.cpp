@@ -220,8 +220,12 @@ void Rigidbody::SetCenterOfMass(Vector3 local) {
 }
 
 Vector3 Rigidbody::Position() const {
+  if (registered_ && !inBulletWorld_) return GetTransform().Position();  // waiting outside Bullet
   const btTransform& frame = body_->getWorldTransform();
   return FromBt(frame.getOrigin()) - FromBt(frame.getRotation()) * centerOfMass_;
 }
 
-Quaternion Rigidbody::Rotation() const { return FromBt(body_->getWorldTransform().getRotation()); }
+Quaternion Rigidbody::Rotation() const {
+  if (registered_ && !inBulletWorld_) return GetTransform().Rotation();
+  return FromBt(body_->getWorldTransform().getRotation());
+}

@@ -84,7 +84,8 @@ class Rigidbody : public Component {
   Vector3 CenterOfMass() const { return centerOfMass_; }
   void SetCenterOfMass(Vector3 local);
 
-  // The body's pose as physics has it: the object's world position and rotation.
+  // The body's pose as physics has it: the object's world position and rotation (its
+  // transform's, while it waits outside Bullet's world).
   Vector3 Position() const;
   Quaternion Rotation() const;
 
