@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <ostream>
 
+#include "content/BusCatalog.h"
 #include "content/CityBuilder.h"
 #include "core/GamePlayController.h"
 #include "core/PrefKeys.h"
 #include "core/gameplayUImanager.h"
+#include "garage/VehicleSelection.h"
 #include "mission/AICharacterControl.h"
 #include "mission/BusStopScript.h"
 #include "mission/BusStopsParent.h"
@@ -60,7 +62,10 @@ std::string Autopilot::Summary(double gameSeconds, double wallSeconds) const {
   char times[96];
   std::snprintf(times, sizeof times, "%.0f game seconds (%.1f wall seconds)", gameSeconds, wallSeconds);
   const std::string count = std::to_string(completed_) + " of " + std::to_string(target_) + " missions in " + times;
-  if (finished_) return "autoplay: completed " + count;
+  if (finished_) {
+    return "autoplay: completed " + count + "; spent " + std::to_string(spent_) + " XP on buses, " +
+           std::to_string(PreferenceStore::GetInt(PrefKeys::Earning, 0)) + " XP left";
+  }
   if (failed_) return "autoplay: stopped after " + count + ": " + reason_;
   return "autoplay: interrupted after " + count;  // a signal or --seconds ended the run
 }
@@ -115,9 +120,7 @@ void Autopilot::Menus(const std::string& scene) {
     if (Press("PrivacyPolicyAccept") || Press("RateUsLater")) return;
     Press("PlayButton");
   } else if (scene == "Garage") {
-    // The garage's choose button, or the stand-in screen's way on.
-    if (Press("SelectButton") || Press("selectbtn")) return;
-    Press("GoLevelSelection");
+    Garage();
   } else if (scene == "LevelSelection") {
     const int unlocked = std::clamp(PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0), 0, 14);
     const std::string mission = "Mission" + std::to_string(unlocked + 1);
@@ -137,6 +140,41 @@ void Autopilot::Menus(const std::string& scene) {
       if (Press(mission.c_str())) return;
     }
     if (PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1) == unlocked) Press("PlayButton");
+  }
+}
+
+void Autopilot::Garage() {
+  // Buys the next bus as soon as the balance covers it and drives the newest one it owns:
+  // steps to it with the arrows, buys, and chooses it, a press at a time.
+  VehicleSelection* garage = VehicleSelection::instance.Get();
+  const std::vector<BusSpec>& buses = BusCatalog::Buses();
+  if (!garage || buses.empty()) return;
+  const int count = std::min(garage->VehicleCount(), static_cast<int>(buses.size()));
+  const int balance = PreferenceStore::GetInt(PrefKeys::Earning, 0);
+  int want = 0;
+  for (int i = 0; i < count; ++i) {
+    if (garage->IsOwned(i)) {
+      want = i;
+    } else {
+      if (balance >= buses[static_cast<size_t>(i)].price) want = i;
+      break;  // one purchase at a time, in the garage's order
+    }
+  }
+  if (garage->carindex < want) {
+    Press("RightBtn");
+  } else if (garage->carindex > want) {
+    Press("LeftBtn");
+  } else if (!garage->IsOwned(want)) {
+    if (Press("buyBtn")) {
+      const int paid = balance - PreferenceStore::GetInt(PrefKeys::Earning, 0);
+      if (paid > 0) {
+        spent_ += paid;
+        out_ << "autoplay: bought " << buses[static_cast<size_t>(want)].name << " for " << paid << " XP\n";
+        Progress();
+      }
+    }
+  } else {
+    Press("selectbtn");
   }
 }
 
@@ -399,9 +437,8 @@ void Autopilot::Drive() {
           return;
         }
       }
-      if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) {
-        if (!Press("CompleteNext")) Press("CompleteRestart");
-      }
+      // Back to the garage after each mission, to buy and choose the bus for the next one.
+      if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) Press("CompleteGarage");
     }
   }
 }

@@ -33,6 +33,7 @@ class Autopilot {
   bool Finished() const { return finished_; }
   bool Failed() const { return failed_; }
   int Completed() const { return completed_; }
+  int Spent() const { return spent_; }
   // What went wrong, for a failed run.
   const std::string& Reason() const { return reason_; }
 
@@ -49,6 +50,7 @@ class Autopilot {
   void OnScene(const std::string& name);
   void Menus(const std::string& scene);
   void Drive();
+  void Garage();
   bool StartMission();
   void Steer(VehicleController& bus, float targetSpeed);
   void Hold(VehicleController& bus, float goal);
@@ -81,6 +83,7 @@ class Autopilot {
   double lastProgress_ = 0;
   float bestAlong_ = 0;
   int completed_ = 0;
+  int spent_ = 0;  // XP paid for buses in this run
   bool finished_ = false;
   bool failed_ = false;
   std::string reason_;

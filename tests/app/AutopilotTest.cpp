@@ -59,4 +59,18 @@ TEST_F(AutopilotRun, FromSavedProgressItPlaysTheNewestUnlockedMission) {
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning, -1), 300);
 }
 
+TEST_F(AutopilotRun, WithEnoughXpItBuysTheNextBusInTheGarageAndDrivesIt) {
+  PreferenceStore::SetInt(PrefKeys::UnlockedMission, 2);
+  PreferenceStore::SetInt(PrefKeys::PrivacyPolicy, 1);
+  PreferenceStore::SetInt(PrefKeys::Earning, 700);  // the second bus costs 600, the third 1200
+  Autopilot pilot(1, out);
+  Play(pilot, 600);
+  ASSERT_TRUE(pilot.Finished()) << (pilot.Failed() ? pilot.Reason() : "still playing") << "\n" << out.str();
+  EXPECT_EQ(pilot.Spent(), 600);
+  EXPECT_NE(out.str().find("autoplay: bought Metro Glide for 600 XP"), std::string::npos) << out.str();
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedCar, -1), 1);
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning, -1), 700 - 600 + 300);
+  EXPECT_NE(pilot.Summary(1, 1).find("; spent 600 XP on buses, 400 XP left"), std::string::npos) << pilot.Summary(1, 1);
+}
+
 }  // namespace
