@@ -42,19 +42,7 @@ void ChangeColor::DefaultColors() {
 
 void ChangeColor::LoadColor() {
   Retarget();
-  const SavedPaint::Paint p = SavedPaint::Read(CarSelected);
-  R = p.body.r;
-  G = p.body.g;
-  B = p.body.b;
-  Glossiness = p.gloss;
-  Metallic = p.metal;
-  gR = p.glass.r;
-  gG = p.glass.g;
-  gB = p.glass.b;
-  gA = p.glass.a;
-  nR = p.neon.r;
-  nG = p.neon.g;
-  nB = p.neon.b;
+  SavedPaint::Unpack(SavedPaint::Read(CarSelected), *this);
 }
 
 void ChangeColor::WriteBody() {

@@ -29,17 +29,5 @@ void PlayerCarSpawner::Awake() {
 }
 
 void PlayerCarSpawner::LoadColor() {
-  const SavedPaint::Paint p = SavedPaint::Read(SelectedCar);
-  R = p.body.r;
-  G = p.body.g;
-  B = p.body.b;
-  Glossiness = p.gloss;
-  Metallic = p.metal;
-  gR = p.glass.r;
-  gG = p.glass.g;
-  gB = p.glass.b;
-  gA = p.glass.a;
-  nR = p.neon.r;
-  nG = p.neon.g;
-  nB = p.neon.b;
+  SavedPaint::Unpack(SavedPaint::Read(SelectedCar), *this);
 }

@@ -23,6 +23,24 @@ struct Paint {
 // until the paint shop has first written its palette ("Default" 0) as that palette.
 Paint Read(int vehicle);
 
+// Spreads a paint over the twelve working fields the paint shop and the spawner both keep
+// (R G B, Glossiness, Metallic, gR gG gB gA, nR nG nB).
+template <class Fields>
+void Unpack(const Paint& p, Fields& f) {
+  f.R = p.body.r;
+  f.G = p.body.g;
+  f.B = p.body.b;
+  f.Glossiness = p.gloss;
+  f.Metallic = p.metal;
+  f.gR = p.glass.r;
+  f.gG = p.glass.g;
+  f.gB = p.glass.b;
+  f.gA = p.glass.a;
+  f.nR = p.neon.r;
+  f.nG = p.neon.g;
+  f.nB = p.neon.b;
+}
+
 // Body: "_Color", "_Glossiness", "_Metallic"; glass and neon: "_Color". Null materials are
 // skipped.
 void ApplyTo(const Paint& paint, Material* body, Material* glass, Material* neon);
