@@ -67,6 +67,34 @@ TEST_F(Collisions, APartOfABodyNamesBothItselfAndTheBodysObject) {
   EXPECT_LT(bus.GetTransform().Position().z, -2.4f) << "the part stopped the body at the wall";
 }
 
+TEST_F(Collisions, AColliderFollowsItsParentChainWhenItIsMovedUnderOrOutFromUnderABody) {
+  GameObject& cart = Box("cart", {0, 3, 0}, {2, 1, 2});
+  Rigidbody& body = Body(cart, 10);
+  body.SetUseGravity(false);
+  GameObject& crate = Box("crate", {5, 3, 0});
+  GameObject& shelf = GameObject::Create("shelf");  // no body of its own
+  shelf.GetTransform().SetPosition({5, 3, 0});
+  crate.GetTransform().SetParent(&shelf.GetTransform());
+  Steps(1);
+  BoxCollider& crateBox = *crate.GetComponent<BoxCollider>();
+  ASSERT_EQ(crateBox.AttachedRigidbody(), nullptr);
+
+  shelf.GetTransform().SetParent(&cart.GetTransform());  // a grandparent gains a body
+  Steps(1);
+  EXPECT_EQ(crateBox.AttachedRigidbody(), &body);
+  body.SetVelocity({0, 0, 2});
+  Steps(50);
+  EXPECT_NEAR(crate.GetTransform().Position().z, 2, 0.05f) << "carried along as a part of the cart";
+
+  crate.GetTransform().SetParent(nullptr);  // taken off: static where it stands
+  Steps(1);
+  EXPECT_EQ(crateBox.AttachedRigidbody(), nullptr);
+  const Vector3 at = crate.GetTransform().Position();
+  Steps(50);
+  EXPECT_EQ(crate.GetTransform().Position(), at) << "a static collider stays put";
+  EXPECT_NEAR(cart.GetTransform().Position().z, 4, 0.1f) << "while the cart rolls on";
+}
+
 TEST_F(Collisions, KinematicBodiesPushMovingOnesButMeetNothingStatic) {
   Ground();
   GameObject& pusher = Box("pusher", {-3, 0.5f, 0});
