@@ -14,7 +14,6 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "platform/Application.h"
-#include "platform/AudioListener.h"
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -75,29 +74,47 @@ std::uint64_t ResidentBytes() {
 // scene ends: the figures to watch on a slow machine.
 class FrameClock {
  public:
-  void Add(double seconds) {
+  void Add(double seconds, int drawCalls) {
     samples_.push_back(seconds);
+    drawCalls_ += drawCalls;
     if (samples_.size() % 30 == 1) peakBytes_ = std::max(peakBytes_, ResidentBytes());
+  }
+  // Where the last frame's time went: the game's own step and the drawing, seconds.
+  void AddParts(double game, double drawing) {
+    game_.push_back(game);
+    drawing_.push_back(drawing);
   }
   void Report(const std::string& scene) {
     if (samples_.size() >= 10) {
       std::sort(samples_.begin(), samples_.end());
+      auto median = [](std::vector<double>& v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2] * 1000.0;
+      };
       auto at = [this](double q) {
         return samples_[static_cast<size_t>(q * static_cast<double>(samples_.size() - 1))] * 1000.0;
       };
-      char line[200];
+      char line[300];
       std::snprintf(line, sizeof line,
-                    "render: %s: %zu frames, median %.1f ms, 99th percentile %.1f ms, resident %.0f MB at most",
-                    scene.c_str(), samples_.size(), at(0.5), at(0.99), static_cast<double>(peakBytes_) / 1048576.0);
+                    "render: %s: %zu frames, median %.1f ms (game %.1f, drawing %.1f), 99th percentile %.1f ms, "
+                    "%.0f draw calls a frame, resident %.0f MB at most",
+                    scene.c_str(), samples_.size(), at(0.5), median(game_), median(drawing_), at(0.99),
+                    static_cast<double>(drawCalls_) / static_cast<double>(samples_.size()),
+                    static_cast<double>(peakBytes_) / 1048576.0);
       Debug::Log(line);
     }
     samples_.clear();
+    game_.clear();
+    drawing_.clear();
     peakBytes_ = 0;
+    drawCalls_ = 0;
   }
 
  private:
-  std::vector<double> samples_;
+  std::vector<double> samples_, game_, drawing_;
   std::uint64_t peakBytes_ = 0;
+  long long drawCalls_ = 0;
 };
 
 }  // namespace
@@ -126,8 +143,11 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     return 1;
   }
   // Screenshot runs stay silent and keep links to themselves: they are tests and tools.
+  OpenAlAudioBackend* sound = nullptr;  // owned by the audio system from here on
   if (!screenshot) {
-    AudioSystem::SetBackend(OpenAlAudioBackend::OpenDefaultDevice());
+    std::unique_ptr<AudioBackend> backend = OpenAlAudioBackend::OpenDefaultDevice();
+    sound = dynamic_cast<OpenAlAudioBackend*>(backend.get());
+    AudioSystem::SetBackend(std::move(backend));
     Application::SetOpenLinksExternally(true);
   }
 
@@ -145,7 +165,6 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     clock.Report(scene);
     scene = next;
   });
-  bool pausedByFocus = false;
   bool running = true;
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -180,17 +199,14 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
           }
           break;
         case SDL_WINDOWEVENT:
+          // In the background the sound holds; the game's own pause (its menu, "Sound" off)
+          // is its own business and is neither set nor lifted here.
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             input.ReleaseAll();
             pointer.ReleaseAll();
-            if (!pausedByFocus && !AudioListener::IsPaused()) {
-              AudioListener::SetPause(true);
-              pausedByFocus = true;
-            }
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && pausedByFocus) {
-            // Only lift the pause this window put on; the game's own pause menu keeps its own.
-            if (AudioListener::IsPaused()) AudioListener::SetPause(false);
-            pausedByFocus = false;
+            if (sound) sound->SetDevicePaused(true);
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            if (sound) sound->SetDevicePaused(false);
           }
           break;
         case SDL_MOUSEMOTION:
@@ -231,9 +247,10 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     const Uint64 now = SDL_GetPerformanceCounter();
     const float realDt = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
-    clock.Add(realDt);
+    clock.Add(realDt, world.DrawCalls());
     if (pilot) pilot->Frame();
     engine.Tick(screenshot ? kScreenshotFrameSeconds : std::min(realDt, kLongestFrameSeconds));
+    const Uint64 ticked = SDL_GetPerformanceCounter();
     poses.Prune();
     pointer.Tick(screenshot ? kScreenshotFrameSeconds : realDt);
 
@@ -243,6 +260,9 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     // A screenshot shows the screen itself, not where the X pointer happens to rest.
     const Button* hovered = screenshot || pointer.Holds(UiPointer::kMouse) ? nullptr : layout.ButtonAt(mouse);
     ui.Draw(layout, scaler, hovered, pointer.Held(), focus.Focused());
+    glFinish();  // the drawing's own time, not whenever the driver gets round to it
+    clock.AddParts(static_cast<double>(ticked - now) / frequency,
+                   static_cast<double>(SDL_GetPerformanceCounter() - ticked) / frequency);
 
     if (screenshot && session->Elapsed() + 1e-9 >= screenshotAt) {
       if (!WriteScreenshot(*cl.screenshot, dw, dh, error)) {

@@ -15,7 +15,10 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/Widget.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/rendering/Camera.h"
+#include "platform/rendering/FigureRenderer.h"
 #include "platform/rendering/Light.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
@@ -79,23 +82,26 @@ class GalleryBus : public Behaviour {
   float spin_ = 0;
 };
 
-// Swings a figure's limbs in a walking rhythm on fixed steps.
+// Walks its figure round a circle on fixed steps, as a navigation agent would move it.
 class GalleryWalker : public Behaviour {
  public:
-  std::vector<Handle<GameObject>> limbs;  // left arm, right arm, left leg, right leg
+  float speedMetresPerSecond = 1.3f;
 
  protected:
+  void Start() override {
+    centre_ = GetTransform().Position() - Vector3::Right() * kRadius;  // it starts at angle 0
+  }
   void FixedUpdate() override {
-    phase_ += 2.0f * Mathf::Pi * 0.9f * Time::FixedDeltaTime();
-    const float swing = std::sin(phase_) * 28.0f;
-    const float signs[] = {1, -1, -1, 1};
-    for (size_t i = 0; i < limbs.size() && i < 4; ++i) {
-      if (limbs[i]) limbs[i]->GetTransform().SetLocalEulerAngles({swing * signs[i], 0, 0});
-    }
+    angle_ += speedMetresPerSecond / kRadius * Time::FixedDeltaTime();
+    const Vector3 out{std::cos(angle_), 0, std::sin(angle_)};
+    GetTransform().SetPosition(centre_ + out * kRadius);
+    GetTransform().SetRotation(Quaternion::LookRotation({-out.z, 0, out.x}));  // along the circle
   }
 
  private:
-  float phase_ = 0;
+  static constexpr float kRadius = 3.0f;
+  Vector3 centre_;
+  float angle_ = 0;
 };
 
 // Circles the camera round the plaza once a frame, looking at its middle.
@@ -183,23 +189,46 @@ void Build(SceneBuild& build) {
   for (int i = 0; i < 4; ++i) Thing("Cone", MeshFactory::TrafficCone(), {white}, {-4.0f + static_cast<float>(i) * 1.2f, 0.08f, 14.5f});
   Thing("Fence", MeshFactory::Fence(8), {fence}, {12, 0.08f, 12}, -45);
 
-  // A figure mid-stride on the plaza.
-  const MaterialPtr skin = Paint("Skin", {0.92f, 0.72f, 0.58f, 1}, 0.2f);
-  const MaterialPtr shirt = Paint("Shirt", {0.8f, 0.2f, 0.25f, 1}, 0.2f);
-  const MaterialPtr trousers = Paint("Trousers", {0.2f, 0.25f, 0.45f, 1}, 0.2f);
-  GameObject& figure = GameObject::Create("Walker");
-  figure.GetTransform().SetPosition({-3, 0.08f, -2});
-  figure.GetTransform().SetEulerAngles({0, 30, 0});
-  GalleryWalker& walk = figure.AddComponent<GalleryWalker>();
-  Transform* root = &figure.GetTransform();
-  Thing("Hips", MeshFactory::Torso(0.42f, 0.62f, 0.24f), {shirt}, {0, 0.95f, 0}, 0, root);
-  Thing("Head", MeshFactory::Head(0.13f), {skin}, {0, 1.62f, 0}, 0, root);
-  const auto arm = MeshFactory::Limb(0.62f, 0.06f);
-  const auto leg = MeshFactory::Limb(0.92f, 0.08f);
-  walk.limbs.emplace_back(Thing("LeftArm", arm, {skin}, {-0.27f, 1.52f, 0}, 0, root));
-  walk.limbs.emplace_back(Thing("RightArm", arm, {skin}, {0.27f, 1.52f, 0}, 0, root));
-  walk.limbs.emplace_back(Thing("LeftLeg", leg, {trousers}, {-0.11f, 0.95f, 0}, 0, root));
-  walk.limbs.emplace_back(Thing("RightLeg", leg, {trousers}, {0.11f, 0.95f, 0}, 0, root));
+  // People: jointed figures posed by their animators, walking, standing, seated on the
+  // shelter's bench, and one run over (its animator stopped), lying where it fell.
+  static const std::shared_ptr<const AnimatorController> people = AnimatorController::FromJson(R"({
+    "parameters": [{"name": "Walk", "type": "bool", "default": false},
+                   {"name": "Sit", "type": "bool", "default": false}],
+    "states": [{"name": "Idle", "length": 2.0, "loop": true}, {"name": "Walk", "length": 1.1, "loop": true},
+               {"name": "Sit", "length": 1.5, "loop": true}],
+    "defaultState": "Idle",
+    "transitions": [
+      {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": [{"parameter": "Walk", "is": true}]},
+      {"from": "Idle", "to": "Sit", "duration": 0.3, "conditions": [{"parameter": "Sit", "is": true}]}]
+  })", "the gallery's people");
+  struct Person {
+    const char* name;
+    Vector3 at;
+    float yaw;
+    const char* pose;  // animator bool to set, or "" to stand, or "down"
+    float height;
+  };
+  const Person persons[] = {
+      {"Walker", {-3, 0.08f, -2}, 30, "Walk", 1.75f},     {"Stroller", {4, 0.08f, 3.5f}, -120, "Walk", 1.62f},
+      {"Waiting", {1.6f, 0.08f, -12.6f}, 180, "", 1.8f},   {"Seated", {-0.8f, 0.08f, -14.75f}, 0, "Sit", 1.7f},
+      {"Child", {2.4f, 0.08f, -12.9f}, 200, "", 1.2f},     {"RunOver", {-6, 0.08f, 6}, 70, "down", 1.75f},
+  };
+  for (const Person& p : persons) {
+    GameObject& o = GameObject::Create(p.name);
+    o.GetTransform().SetPosition(p.at);
+    o.GetTransform().SetEulerAngles({0, p.yaw, 0});
+    Animator& animator = o.AddComponent<Animator>();
+    animator.SetController(people);
+    FigureRenderer& figure = o.AddComponent<FigureRenderer>();
+    figure.heightMetres = p.height;
+    const std::string pose = p.pose;
+    if (pose == "down") {
+      animator.SetEnabled(false);
+    } else if (!pose.empty()) {
+      animator.SetBool(pose, true);
+    }
+    if (pose == "Walk") o.AddComponent<GalleryWalker>();
+  }
 
   // A ring of buildings beyond the plaza.
   const Color fronts[] = {{0.85f, 0.78f, 0.66f, 1}, {0.7f, 0.42f, 0.36f, 1}, {0.78f, 0.8f, 0.82f, 1},

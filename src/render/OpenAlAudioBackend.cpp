@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <string>
@@ -146,7 +147,26 @@ void OpenAlAudioBackend::SetPaused(bool paused) {
   }
 }
 
-void OpenAlAudioBackend::SetMasterVolume(float volume) { alListenerf(AL_GAIN, volume); }
+void OpenAlAudioBackend::SetMasterVolume(float volume) {
+  masterVolume_ = volume;
+  if (!devicePaused_) alListenerf(AL_GAIN, volume);
+}
+
+void OpenAlAudioBackend::SetDevicePaused(bool paused) {
+  if (paused == devicePaused_) return;
+  devicePaused_ = paused;
+  ALCdevice* device = Device(device_);
+  if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+    auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    if (pause && resume) {
+      (paused ? pause : resume)(device);
+      return;
+    }
+  }
+  // Without the extension the sounds run on unheard.
+  alListenerf(AL_GAIN, paused ? 0.0f : masterVolume_);
+}
 
 int OpenAlAudioBackend::PlayingSources() const {
   int n = 0;

@@ -23,6 +23,10 @@ class OpenAlAudioBackend final : public AudioBackend {
   void SetPaused(bool paused) override;
   void SetMasterVolume(float volume) override;
 
+  // Holds every sound of the device while the window is in the background, whatever the
+  // game's own pause says; off lets them go on where they were.
+  void SetDevicePaused(bool paused);
+
   // Name of the opened device, for the log.
   const char* DeviceName() const;
   // Sources playing now, as OpenAL reports them.
@@ -39,5 +43,7 @@ class OpenAlAudioBackend final : public AudioBackend {
   std::unordered_map<const AudioClip*, unsigned> buffers_;
   std::vector<std::shared_ptr<const AudioClip>> uploaded_;  // kept alive: a freed clip's address could be reused
   bool paused_ = false;
+  bool devicePaused_ = false;
+  float masterVolume_ = 1.0f;
   bool reportedFull_ = false;  // the pool ran out once already: said once
 };

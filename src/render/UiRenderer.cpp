@@ -440,4 +440,9 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32) {
+    // The glyph atlas is on the GPU now; its copies in memory are not needed again.
+    atlas.ClearTexData();
+  }
 }

@@ -67,7 +67,9 @@ void main() {
 
 // Lambert sun (shadowed where the map says so) with a sky/ground ambient, a glossiness-driven
 // highlight, the sky mirrored by glossy and metal surfaces, emission, glow and linear fog.
-const char* kFragmentShader = "#version 330 core\n" CITYBUS_SKY_GLSL R"(
+// Built twice: with SUN_SHADOW 1 for the levels with shadows, 0 (no shadow code at all, a
+// software renderer pays for every instruction) for the others.
+const char* kFragmentShaderBody = CITYBUS_SKY_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -82,14 +84,13 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform float uShadowTexel;
-uniform int uShadowTaps;
 out vec4 fragColor;
 
+#if SUN_SHADOW
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uShadowTaps;
 float SunShadow(float facing) {
-  if (uShadowOn == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - (0.0006 + 0.0025 * (1.0 - facing));
@@ -100,6 +101,9 @@ float SunShadow(float facing) {
   }
   return lit / float(uShadowTaps * uShadowTaps);
 }
+#else
+float SunShadow(float facing) { return 1.0; }
+#endif
 
 void main() {
   vec3 n = normalize(vNormal);
@@ -290,34 +294,39 @@ std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
 }  // namespace
 
 bool WorldRenderer::BuildPrograms(std::string& error) {
-  program_ = Link(kVertexShader, kFragmentShader, "world", error);
-  depthProgram_ = program_ ? Link(kDepthVertexShader, kDepthFragmentShader, "shadow", error) : 0;
+  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
+  for (int shadowed = 0; shadowed < 2; ++shadowed) {
+    const std::string fragment = std::string("#version 330 core\n#define SUN_SHADOW ") + (shadowed ? "1" : "0") + "\n" +
+                                 kFragmentShaderBody;
+    World& w = world_[shadowed];
+    w.program = Link(kVertexShader, fragment.c_str(), "world", error);
+    if (!w.program) return false;
+    w.model = loc(w.program, "uModel");
+    w.viewProj = loc(w.program, "uViewProj");
+    w.normalMat = loc(w.program, "uNormalMat");
+    w.color = loc(w.program, "uColor");
+    w.emission = loc(w.program, "uEmission");
+    w.gloss = loc(w.program, "uGloss");
+    w.metal = loc(w.program, "uMetal");
+    w.glow = loc(w.program, "uGlow");
+    w.sunDir = loc(w.program, "uSunDir");
+    w.sunColor = loc(w.program, "uSunColor");
+    w.ambient = loc(w.program, "uAmbient");
+    w.eye = loc(w.program, "uEye");
+    w.fogColor = loc(w.program, "uFogColor");
+    w.fogRange = loc(w.program, "uFogRange");
+    w.fogOn = loc(w.program, "uFogOn");
+    w.zenith = loc(w.program, "uZenith");
+    w.horizon = loc(w.program, "uHorizon");
+    w.ground = loc(w.program, "uGround");
+    w.lightViewProj = loc(w.program, "uLightViewProj");
+    w.shadowMap = loc(w.program, "uShadowMap");
+    w.shadowTexel = loc(w.program, "uShadowTexel");
+    w.shadowTaps = loc(w.program, "uShadowTaps");
+  }
+  depthProgram_ = Link(kDepthVertexShader, kDepthFragmentShader, "shadow", error);
   skyProgram_ = depthProgram_ ? Link(kSkyVertexShader, kSkyFragmentShader, "sky", error) : 0;
   if (!skyProgram_) return false;
-  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-  u_.model = loc(program_, "uModel");
-  u_.viewProj = loc(program_, "uViewProj");
-  u_.normalMat = loc(program_, "uNormalMat");
-  u_.color = loc(program_, "uColor");
-  u_.emission = loc(program_, "uEmission");
-  u_.gloss = loc(program_, "uGloss");
-  u_.metal = loc(program_, "uMetal");
-  u_.glow = loc(program_, "uGlow");
-  u_.sunDir = loc(program_, "uSunDir");
-  u_.sunColor = loc(program_, "uSunColor");
-  u_.ambient = loc(program_, "uAmbient");
-  u_.eye = loc(program_, "uEye");
-  u_.fogColor = loc(program_, "uFogColor");
-  u_.fogRange = loc(program_, "uFogRange");
-  u_.fogOn = loc(program_, "uFogOn");
-  u_.zenith = loc(program_, "uZenith");
-  u_.horizon = loc(program_, "uHorizon");
-  u_.ground = loc(program_, "uGround");
-  u_.lightViewProj = loc(program_, "uLightViewProj");
-  u_.shadowMap = loc(program_, "uShadowMap");
-  u_.shadowOn = loc(program_, "uShadowOn");
-  u_.shadowTexel = loc(program_, "uShadowTexel");
-  u_.shadowTaps = loc(program_, "uShadowTaps");
   ud_.model = loc(depthProgram_, "uModel");
   ud_.lightViewProj = loc(depthProgram_, "uLightViewProj");
   us_.invViewProj = loc(skyProgram_, "uInvViewProj");
@@ -349,7 +358,7 @@ WorldRenderer::~WorldRenderer() {
   DestroyTarget(resolveTarget_);
   DestroyShadowMap();
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  for (unsigned p : {program_, depthProgram_, skyProgram_}) {
+  for (unsigned p : {world_[0].program, world_[1].program, depthProgram_, skyProgram_}) {
     if (p) glDeleteProgram(p);
   }
 }
@@ -592,8 +601,13 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
   opaque_.clear();
   transparent_.clear();
   static const Material kDefault("Default", Color(0.8f, 0.8f, 0.8f, 1));
+  for (const StaticBatcher::Batch& b : batcher_.Batches()) {
+    const StaticBatcher::Look& l = b.look;
+    Add(b.mesh, 0, Matrix4x4::Identity(), 1, Surface{Color::White(), l.emission, l.gloss, l.metal, l.glow}, eye,
+        drawDistance);
+  }
   for (const MeshRenderer* r : MeshRenderer::Enabled()) {
-    if (!r->IsDrawn()) continue;
+    if (!r->IsDrawn() || batcher_.Covers(*r)) continue;
     const std::shared_ptr<const Mesh>& mesh = r->GetMesh();
     const Pose pose = poses.PoseFor(*r, stepFraction);
     const Matrix4x4 model = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
@@ -618,22 +632,22 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
 }
 
 void WorldRenderer::SetSurface(const Surface& s) {
-  glUniform4f(u_.color, s.color.r, s.color.g, s.color.b, s.color.a);
-  Uniform(u_.emission, s.emission);
-  glUniform1f(u_.gloss, s.gloss);
-  glUniform1f(u_.metal, s.metal);
-  glUniform1f(u_.glow, s.glow);
+  glUniform4f(u_->color, s.color.r, s.color.g, s.color.b, s.color.a);
+  Uniform(u_->emission, s.emission);
+  glUniform1f(u_->gloss, s.gloss);
+  glUniform1f(u_->metal, s.metal);
+  glUniform1f(u_->glow, s.glow);
 }
 
 void WorldRenderer::DrawItem(const Item& item) {
-  glUniformMatrix4fv(u_.model, 1, GL_FALSE, item.model.m.data());
+  glUniformMatrix4fv(u_->model, 1, GL_FALSE, item.model.m.data());
   // Normals go by the inverse transpose, so a stretched box keeps its faces lit right.
   const Matrix4x4 inv = item.model.Inverse();
   float normalMat[9];
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) normalMat[c * 3 + r] = inv(c, r);
   }
-  glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, normalMat);
+  glUniformMatrix3fv(u_->normalMat, 1, GL_FALSE, normalMat);
   SetSurface(item.surface);
   glBindVertexArray(item.mesh->vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
@@ -753,6 +767,7 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
     zenith_ = horizon_ = ground_ = background;
   }
 
+  batcher_.Update();
   Collect(poses, stepFraction, eye, drawDistance);
   if (quality.shadows && quality.shadowMapSize > 0 && sun && sun->shadows) {
     DrawShadowMap(quality, eye, look * Vector3::Forward(), sunDir_);
@@ -775,30 +790,30 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (settings.sky) DrawSky(viewProj, eye);
 
-  glUseProgram(program_);
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, viewProj.m.data());
-  Uniform(u_.eye, eye);
-  Uniform(u_.sunDir, sunDir_);
-  Uniform(u_.sunColor, sunColor_);
-  Uniform(u_.ambient, settings.ambientLight);
-  Uniform(u_.zenith, zenith_);
-  Uniform(u_.horizon, horizon_);
-  Uniform(u_.ground, ground_);
+  u_ = &world_[shadowsThisFrame_ ? 1 : 0];
+  glUseProgram(u_->program);
+  glUniformMatrix4fv(u_->viewProj, 1, GL_FALSE, viewProj.m.data());
+  Uniform(u_->eye, eye);
+  Uniform(u_->sunDir, sunDir_);
+  Uniform(u_->sunColor, sunColor_);
+  Uniform(u_->ambient, settings.ambientLight);
+  Uniform(u_->zenith, zenith_);
+  Uniform(u_->horizon, horizon_);
+  Uniform(u_->ground, ground_);
   // The draw distance brings the far plane and the fog in together, so nothing pops.
   const float fogEnd = std::min(settings.fogEndDistance, drawDistance);
   const float fogStart = std::min(settings.fogStartDistance, fogEnd * 0.7f);
-  Uniform(u_.fogColor, horizon_);
-  glUniform2f(u_.fogRange, fogStart, fogEnd);
-  glUniform1i(u_.fogOn, settings.fog ? 1 : 0);
-  glUniform1i(u_.shadowOn, shadowsThisFrame_ ? 1 : 0);
-  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
-  glUniform1i(u_.shadowMap, 1);
+  Uniform(u_->fogColor, horizon_);
+  glUniform2f(u_->fogRange, fogStart, fogEnd);
+  glUniform1i(u_->fogOn, settings.fog ? 1 : 0);
+  glUniformMatrix4fv(u_->lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
+  glUniform1i(u_->shadowMap, 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsThisFrame_ ? shadowTexture_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1f(u_.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  glUniform1f(u_->shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
   // The best levels soften the edge with nine taps; the others take one filtered tap.
-  glUniform1i(u_.shadowTaps, quality.antiAliasingSamples >= 4 ? 3 : 1);
+  glUniform1i(u_->shadowTaps, quality.antiAliasingSamples >= 4 ? 3 : 1);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -1,5 +1,5 @@
 // Draws the 3D world through the current camera: a sky with the sun, then every drawn
-// MeshRenderer, the wheels of every vehicle that has none of its own (turned and steered as
+// MeshRenderer (what stands still merged into few draws by the StaticBatcher), the wheels of every vehicle that has none of its own (turned and steered as
 // the vehicle's wheels are) and every jointed figure, flat-shaded and lit by the sun, the sky
 // and ambient light, glossy surfaces mirroring the sky, in fog; opaque surfaces first, then
 // see-through ones far to near. Quality levels with shadows draw the sun's shadow map first.
@@ -17,6 +17,7 @@
 #include "platform/rendering/GraphicsQuality.h"
 #include "platform/rendering/Matrix4x4.h"
 #include "render/logic/FigurePose.h"
+#include "render/logic/StaticBatcher.h"
 
 class Camera;
 class FigureRenderer;
@@ -41,6 +42,8 @@ class WorldRenderer {
   int DrawCalls() const { return drawCalls_; }
   // Meshes on the GPU now.
   int MeshCount() const { return static_cast<int>(meshes_.size()); }
+  // Renderers drawn merged with others this frame.
+  int MergedCount() const { return batcher_.MergedCount(); }
 
  private:
   struct GpuMesh {
@@ -105,13 +108,16 @@ class WorldRenderer {
   void SetSurface(const Surface& s);
   void DrawItem(const Item& item);
 
-  unsigned program_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-  struct {
+  // The lit program and its uniforms, without [0] and with [1] the sun's shadow.
+  struct World {
+    unsigned program = 0;
     int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, gloss = -1, metal = -1, glow = -1,
         sunDir = -1, sunColor = -1, ambient = -1, eye = -1, fogColor = -1, fogRange = -1, fogOn = -1, zenith = -1,
-        horizon = -1, ground = -1, lightViewProj = -1, shadowMap = -1, shadowOn = -1, shadowTexel = -1,
-        shadowTaps = -1;
-  } u_;
+        horizon = -1, ground = -1, lightViewProj = -1, shadowMap = -1, shadowTexel = -1, shadowTaps = -1;
+  };
+  World world_[2];
+  const World* u_ = &world_[0];  // this frame's
+  unsigned depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   struct {
     int model = -1, lightViewProj = -1;
   } ud_;
@@ -126,6 +132,7 @@ class WorldRenderer {
   Matrix4x4 lightViewProj_;
   bool shadowsThisFrame_ = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  StaticBatcher batcher_;
   std::vector<Item> opaque_, transparent_;
   FigureMeshes figure_;
   std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
