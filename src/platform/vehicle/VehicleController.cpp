@@ -1,6 +1,5 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -242,7 +241,7 @@ void VehicleController::Drive(float dt) {
   brake = std::max(brake, std::isfinite(input_.brake) ? std::clamp(input_.brake, 0.0f, 1.0f) : 0.0f);
   // A bus at a near stop with the brakes held, or with no pedal at all, has its parking
   // brake on: all four wheels fully braked, so it neither creeps nor rolls away.
-  const bool parked = (brake > 0.1f || input_.handbrake || (throttle == 0 && engine == 0)) &&
+  const bool parked = (brake > 0.1f || input_.handbrake || throttle == 0) &&
                       std::fabs(speed) < kHoldSpeed;
   if (parked) brake = 1;
 
