@@ -2,13 +2,11 @@
 // buses.json to run the driving cases on.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
-#include "content/ContentData.h"
+#include "content/BusCatalog.h"
 #include "platform/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
@@ -23,31 +21,10 @@ struct BusData {
   float heightM = 3.2f;
 };
 
-// The buses of the game's data file, with the body sizes the game's template uses.
+// The buses of the game's data file, read as the game reads them, with its body sizes.
 inline std::vector<BusData> LoadBuses() {
   std::vector<BusData> out;
-  const std::optional<std::string> text = ContentData::Read("buses.json");
-  if (!text) return out;
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("buses")) return out;
-  for (const nlohmann::json& b : doc["buses"]) {
-    BusData d;
-    d.name = b.value("name", "");
-    d.spec.massKg = b.value("massKg", d.spec.massKg);
-    d.spec.topSpeedKmh = b.value("topSpeedKmh", d.spec.topSpeedKmh);
-    d.spec.engineForceN = b.value("engineForceN", d.spec.engineForceN);
-    d.spec.brakeForceN = b.value("brakeForceN", d.spec.brakeForceN);
-    d.spec.maxSteerDegrees = b.value("maxSteerDegrees", d.spec.maxSteerDegrees);
-    d.spec.wheelbaseM = b.value("wheelbaseM", d.spec.wheelbaseM);
-    d.lengthM = b.value("lengthM", d.lengthM);
-    d.widthM = b.value("widthM", d.widthM);
-    d.heightM = b.value("heightM", d.heightM);
-    // The wheels sit inside the body's sides; the garage's grip bar (0..100) is the tyres'
-    // friction 0.9..1.3.
-    d.spec.trackM = d.widthM - 0.45f;
-    d.spec.grip = 0.9f + 0.004f * b.value("grip", 50.0f);
-    out.push_back(d);
-  }
+  for (const BusSpec& b : BusCatalog::Buses()) out.push_back({b.name, b.drive, b.lengthM, b.widthM, b.heightM});
   return out;
 }
 
