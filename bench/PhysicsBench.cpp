@@ -1,5 +1,5 @@
-// Physics cost: one fixed step of a city block (a driven bus, 300 static bodies, 50 resting
-// props and the bus-stop zones it drives through) through the engine, next to the same
+// Physics cost: one fixed step of a city block (a driven bus, 300 static bodies, 50 props
+// kept sliding round the block and the bus-stop zones it drives through) through the engine, next to the same
 // bodies in a bare Bullet world stepped in the same run. Also the cost of pedestrians
 // carrying their ragdolls while they live.
 #include <benchmark/benchmark.h>
@@ -10,12 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "content/ContentData.h"
+#include "content/BusCatalog.h"
 #include "platform/Behaviour.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -42,7 +41,7 @@ struct Block {
     Vector3 centre, size;
   };
   std::vector<Box> statics;   // buildings, walls, kerbs, posts
-  std::vector<Box> props;     // crates and bins resting on the ground
+  std::vector<Box> props;     // crates pushed round the ring, so they never sleep
   std::vector<Box> zones;     // triggers the bus drives through
   VehicleSpec bus;
   Vector3 busSize{2.5f, 3.1f, 11};
@@ -67,21 +66,22 @@ const Block& CityBlock() {
       const float a = static_cast<float>(i) * 1.5708f + 0.4f;
       b.zones.push_back({{std::cos(a) * 28.0f, 1.5f, std::sin(a) * 28.0f}, {24, 3, 24}});
     }
-    const std::optional<std::string> text = ContentData::Read("buses.json");
-    const nlohmann::json doc = nlohmann::json::parse(text.value_or("{}"), nullptr, false);
-    if (!doc.is_discarded() && doc.contains("buses") && !doc["buses"].empty()) {
-      const nlohmann::json& first = doc["buses"][0];
-      b.bus.massKg = first.value("massKg", b.bus.massKg);
-      b.bus.engineForceN = first.value("engineForceN", b.bus.engineForceN);
-      b.bus.topSpeedKmh = first.value("topSpeedKmh", b.bus.topSpeedKmh);
-      b.bus.wheelbaseM = first.value("wheelbaseM", b.bus.wheelbaseM);
-    }
+    if (!BusCatalog::Buses().empty()) b.bus = BusCatalog::Buses()[0].drive;
     return b;
   }();
   return block;
 }
 
 constexpr float kThrottle = 0.35f;
+
+// Where each prop is pushed this step: round the ring at 2 m/s, every other one the other way.
+btVector3 PropVelocity(int i, const btVector3& at, const btVector3& now) {
+  const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+  btVector3 tangent(-at.z(), 0, at.x());
+  if (tangent.length2() < 1e-6f) tangent = btVector3(1, 0, 0);
+  tangent.normalize();
+  return tangent * (2.0f * sign) + btVector3(0, now.y(), 0);
+}
 constexpr float kSteer = 0.6f;
 
 // ---- through the engine ----
@@ -96,6 +96,21 @@ class ZoneCounter : public Behaviour {
   void OnTriggerExit(Collider&) override { ++exits; }
 };
 
+// A script that keeps its prop moving, as a game's would.
+class PropPusher : public Behaviour {
+ public:
+  int index = 0;
+
+ protected:
+  void FixedUpdate() override {
+    Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body) return;
+    const Vector3 p = body->Position(), v = body->Velocity();
+    const btVector3 w = PropVelocity(index, btVector3(p.x, p.y, p.z), btVector3(v.x, v.y, v.z));
+    body->SetVelocity({w.x(), w.y(), w.z()});
+  }
+};
+
 class EngineBlock {
  public:
   EngineBlock() {
@@ -105,6 +120,7 @@ class EngineBlock {
     for (const Block::Box& p : b.props) {
       GameObject& o = Solid("prop", p.centre, p.size);
       o.AddComponent<Rigidbody>().SetMass(20);
+      o.AddComponent<PropPusher>().index = static_cast<int>(&p - b.props.data());
     }
     for (const Block::Box& z : b.zones) {
       GameObject& o = Solid("zone", z.centre, z.size);
@@ -216,6 +232,11 @@ class BareBlock {
       vehicle_->setBrake(0, i);
     }
     if (speed > 0.01f) chassis_->applyCentralForce(v * (-0.5f * 1.2f * 6.0f * speed));
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+      btRigidBody& prop = *bodies_[i];
+      prop.setLinearVelocity(PropVelocity(static_cast<int>(i), prop.getWorldTransform().getOrigin(), prop.getLinearVelocity()));
+      prop.activate();
+    }
     world_.stepSimulation(kStep, 0, kStep);
     // What trigger delivery needs at the least: the touching trigger pairs of this step.
     int overlaps = 0;
@@ -266,7 +287,7 @@ class BareBlock {
 void BM_CityBlockStepEngineVsBareBullet(benchmark::State& state) {
   EngineBlock engine;
   BareBlock bare;
-  for (int i = 0; i < 300; ++i) {  // the props settle and fall asleep, the bus gets going
+  for (int i = 0; i < 300; ++i) {  // the props get sliding, the bus gets going
     engine.Step();
     bare.Step();
   }
