@@ -308,6 +308,8 @@ void Autopilot::Drive() {
   gameplayUImanager* ui = gameplayUImanager::instance.Get();
   if (!bus || !run || !ui) return;
   Report();
+  // A driver reads the briefing for a moment, then closes it.
+  if (Time::GameTime() - sceneSince_ > 4.0 && Time::GameTime() - lastPress_ > 0.4) Press("BriefingOk");
 
   if (run->isLevelFailed || (ui->FailedPanel && ui->FailedPanel->ActiveSelf())) {
     Fail("mission " + std::to_string(mission_) + " failed: " + std::to_string(run->KilledPassengers) +

@@ -176,7 +176,8 @@ BusStopScript& Stop(GameObject& mission, const std::string& name, const StreetSp
   ShowDoorButtonTrigger& doorScript = door.AddComponent<ShowDoorButtonTrigger>();
   if (GameObject* button = GameObject::Find("DoorButton")) doorScript.DoorButton = *button;
 
-  GameObject& cam = Child("CutSceneCamera", stop, {curb + 9.0f, 4.5f, 14.0f});
+  // Across the street and up the road, looking back at the shelter and the bus's door side.
+  GameObject& cam = Child("CutSceneCamera", stop, {-7.5f, 4.0f, 15.0f});
   Camera& camera = cam.AddComponent<Camera>();
   camera.depth = 5;
   camera.fieldOfView = 50;
