@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +41,8 @@
 namespace {
 
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
-constexpr float kLongestFrameSeconds = 0.1f;  // a stall (a drag of the window) is not a leap in the game
+constexpr float kLongestFrameSeconds = 0.1f;
+constexpr std::uint64_t kTrimAfterFrames = 240;  // after a scene is shown  // a stall (a drag of the window) is not a leap in the game
 
 // The window's picture as it is now (the back buffer, before it is shown), top row first.
 bool WriteScreenshot(const std::filesystem::path& file, int width, int height, std::string& error) {
@@ -161,9 +163,11 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   UiFocus focus;
   FrameClock clock;
   std::string scene = SceneManager::ActiveSceneName();
+  std::uint64_t frames = 0, trimAt = kTrimAfterFrames;
   const ListenerId sceneListener = SceneManager::Activated().AddListener([&](const std::string& next) {
     clock.Report(scene);
     scene = next;
+    trimAt = frames + kTrimAfterFrames;
   });
   bool running = true;
   Uint64 last = SDL_GetPerformanceCounter();
@@ -245,6 +249,11 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     window->DrawableSize(dw, dh);
     Camera::SetScreenSize(dw, dh);
     const Uint64 now = SDL_GetPerformanceCounter();
+    if (++frames == trimAt) {
+      // A scene that has loaded and settled has freed what building it took (navigation
+      // tiles, merged scenery); hand that memory back instead of holding it for good.
+      malloc_trim(0);
+    }
     const float realDt = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
     clock.Add(realDt, world.DrawCalls());

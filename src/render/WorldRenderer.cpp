@@ -370,13 +370,15 @@ void WorldRenderer::Release(GpuMesh& m) {
   m = {};
 }
 
-const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<const Mesh>& mesh, bool keep) {
   GpuMesh& g = meshes_[mesh.get()];
   g.lastUsed = frame_;
+  g.kept = g.kept || keep;
   if (!g.source.expired() && g.source.lock() == mesh) return g.valid ? &g : nullptr;
   Release(g);
   g.source = mesh;
   g.lastUsed = frame_;
+  g.kept = keep;
   std::string error;
   if (!mesh->IsValid(error)) {
     Debug::LogError("render: " + error + "; it is not drawn");
@@ -410,9 +412,10 @@ const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<const 
 }
 
 void WorldRenderer::PruneMeshes() {
-  // Meshes nobody holds any more, and meshes not drawn for a minute at 60 frames a second.
+  // Meshes nobody holds any more, and meshes not drawn for ten seconds at 60 frames a second
+  // (the scenery drawn one by one until it was merged, a street left far behind).
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.source.expired() || it->second.lastUsed + 3600 < frame_) {
+    if (it->second.source.expired() || (!it->second.kept && it->second.lastUsed + 600 < frame_)) {
       Release(it->second);
       it = meshes_.erase(it);
     } else {
@@ -602,6 +605,7 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
   transparent_.clear();
   static const Material kDefault("Default", Color(0.8f, 0.8f, 0.8f, 1));
   for (const StaticBatcher::Batch& b : batcher_.Batches()) {
+    if (!Upload(b.mesh, true)) continue;  // every batch, near or far: its geometry goes next
     const StaticBatcher::Look& l = b.look;
     Add(b.mesh, 0, Matrix4x4::Identity(), 1, Surface{Color::White(), l.emission, l.gloss, l.metal, l.glow}, eye,
         drawDistance);
@@ -769,6 +773,7 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
 
   batcher_.Update();
   Collect(poses, stepFraction, eye, drawDistance);
+  batcher_.DropGeometry();
   if (quality.shadows && quality.shadowMapSize > 0 && sun && sun->shadows) {
     DrawShadowMap(quality, eye, look * Vector3::Forward(), sunDir_);
   }

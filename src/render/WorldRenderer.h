@@ -50,6 +50,7 @@ class WorldRenderer {
     std::weak_ptr<const Mesh> source;  // a new mesh at the same address is uploaded anew
     unsigned vao = 0, vbo = 0, ebo = 0;
     bool valid = false;
+    bool kept = false;  // a batch's: its only copy, kept as long as the batch lives
     std::uint64_t lastUsed = 0;
   };
   struct Target {
@@ -86,7 +87,7 @@ class WorldRenderer {
   };
 
   bool BuildPrograms(std::string& error);
-  const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh, bool keep = false);
   void Release(GpuMesh& m);
   void EnsureTarget(Target& t, int width, int height, int samples);
   void DestroyTarget(Target& t);

@@ -34,7 +34,7 @@ class Batching : public EngineTest {
       batcher.Update();
     }
   }
-  // Enough frames for everything still to be merged, one square a frame.
+  // Enough frames for everything still to be merged.
   void Settle() { Run(StaticBatcher::kStillFrames + 10); }
   int Triangles() const {
     int n = 0;
@@ -54,7 +54,7 @@ TEST_F(Batching, StillThingsAreMergedPerSquareAndLookWithTheirColoursBakedIn) {
   MeshRenderer& far = Thing("Far", {200, 0, 1}, red);     // another square
   MeshRenderer& glass = Thing("Glass", {2, 0, 2}, Paint({1, 1, 1, 0.5f}));
 
-  Run(StaticBatcher::kStillFrames - 2);
+  Run(StaticBatcher::kStillFrames);
   EXPECT_TRUE(batcher.Batches().empty()) << "nothing is merged before it has stood still a while";
   EXPECT_FALSE(batcher.Covers(a));
   Settle();
@@ -80,6 +80,15 @@ TEST_F(Batching, StillThingsAreMergedPerSquareAndLookWithTheirColoursBakedIn) {
   EXPECT_TRUE(plain->mesh->bounds.Contains({0.5f, -0.5f, 0.5f})) << "a's far corner, in world space";
   EXPECT_TRUE(plain->mesh->bounds.Contains({5.5f, 2.5f, 3.5f}));
   EXPECT_EQ(batcher.MergedCount(), 4);
+
+  // Once on the GPU the batches let go of their geometry but still say what to draw.
+  const Bounds before = plain->mesh->bounds;
+  const int trianglesBefore = plain->mesh->TriangleCount();
+  batcher.DropGeometry();
+  EXPECT_TRUE(plain->mesh->vertices.empty() && plain->mesh->indices.empty());
+  EXPECT_EQ(plain->mesh->GetSubMesh(0).indexCount, static_cast<std::uint32_t>(trianglesBefore * 3));
+  EXPECT_EQ(plain->mesh->bounds.center, before.center);
+  EXPECT_EQ(plain->mesh->bounds.extents, before.extents);
 }
 
 TEST_F(Batching, AnythingThatChangesBreaksItsSquareUpAtOnceAndOnlyWhatMovedStaysOut) {

@@ -93,12 +93,10 @@ void StaticBatcher::Update() {
   for (const auto& [r, m] : members_) {
     if (!m.merged && !m.mover && m.opaque && m.still >= kStillFrames && m.seen == frame_) squares_[m.cell].wanted = true;
   }
-  // One square a frame, so a scene that settles does not stall a frame merging all of it.
   for (auto& [cell, square] : squares_) {
     if (square.wanted) {
       Merge(cell);
       changed = true;
-      break;
     }
   }
   if (changed) Gather();
@@ -180,6 +178,20 @@ void StaticBatcher::Merge(Cell cell) {
   for (auto& [look, mesh] : groups) {
     mesh->RecalculateBounds();
     square.batches.push_back({std::move(mesh), look});
+  }
+}
+
+void StaticBatcher::DropGeometry() {
+  for (auto& [cell, square] : squares_) {
+    for (Batch& b : square.batches) {
+      if (b.mesh->indices.empty()) continue;
+      b.mesh->subMeshes = {{0, static_cast<std::uint32_t>(b.mesh->indices.size()), 0}};  // what to draw, still
+      // Swapped with empty ones: clear() would keep the memory.
+      std::vector<Vector3>().swap(b.mesh->vertices);
+      std::vector<Vector3>().swap(b.mesh->normals);
+      std::vector<Color>().swap(b.mesh->colors);
+      std::vector<std::uint32_t>().swap(b.mesh->indices);
+    }
   }
 }
 

@@ -22,7 +22,10 @@ struct Mesh;
 class StaticBatcher {
  public:
   static constexpr float kCellMetres = 48.0f;  // side of a square of the ground
-  static constexpr int kStillFrames = 45;      // frames a renderer stands still before it is merged
+  // Frames a renderer stands still before it is merged. Short: scenery is merged before its
+  // first draw, so its own mesh never goes to the GPU; a thing that moves later breaks its
+  // square up once and is never merged again.
+  static constexpr int kStillFrames = 2;
 
   // The surface of a merged mesh, apart from its colour (in the vertices).
   struct Look {
@@ -31,12 +34,12 @@ class StaticBatcher {
     bool operator==(const Look&) const = default;
   };
   struct Batch {
-    std::shared_ptr<const Mesh> mesh;  // world space; never empty
+    std::shared_ptr<Mesh> mesh;  // world space; never empty until DropGeometry
     Look look;
   };
 
   // Once a frame, before drawing: watches every renderer, breaks up squares whose renderers
-  // changed, and merges at most one square.
+  // changed, and merges every square with renderers ready to merge.
   void Update();
   // Drawn by a batch this frame: the front end skips it.
   bool Covers(const MeshRenderer& renderer) const;
@@ -44,6 +47,10 @@ class StaticBatcher {
   const std::vector<Batch>& Batches() const { return batches_; }
   // Renderers merged now.
   int MergedCount() const;
+  // Frees the vertices and triangles of every batch, keeping its bounds and its index count
+  // as its one sub-mesh: the front end has its own copy on the GPU. Batches merged later keep
+  // theirs until asked again.
+  void DropGeometry();
 
  private:
   using Cell = std::pair<int, int>;
