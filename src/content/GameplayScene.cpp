@@ -5,6 +5,7 @@
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
 #include "core/GamePlayController.h"
+#include "core/GameplayKeys.h"
 #include "core/gameplayUImanager.h"
 #include "mission/CompassGuide.h"
 #include "mission/CrowdFocus.h"
@@ -163,6 +164,7 @@ void Build(SceneBuild& build) {
 
     gameplayUImanager& ui = canvas.GetGameObject().AddComponent<gameplayUImanager>();
     canvas.GetGameObject().AddComponent<AudioSource>();  // the buttons' click
+    canvas.GetGameObject().AddComponent<GameplayKeys>();
     ui.ChaseCamera = camera;
     AudioSource& zoneSound = GameObject::Create("ZoneSound").AddComponent<AudioSource>();
     zoneSound.clip = SoundSynth::Get(Sounds::RingFill);

@@ -1,0 +1,32 @@
+#include "core/GameplayKeys.h"
+
+#include "core/GamePlayController.h"
+#include "core/gameplayUImanager.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/input/Input.h"
+
+namespace {
+bool PressNamed(const char* name) {
+  GameObject* o = GameObject::Find(name);
+  Button* b = o ? o->GetComponent<Button>() : nullptr;
+  return b && b->Press();
+}
+}  // namespace
+
+void GameplayKeys::Update() {
+  gameplayUImanager* ui = gameplayUImanager::instance.Get();
+  if (!ui) return;
+  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) {
+    GameObject* pause = ui->PausePanel.Get();
+    PressNamed(pause && pause->ActiveSelf() ? "PauseContinue" : "PauseButton");
+  }
+  if (Input::GetKeyDown(KeyCode::H) || Input::GetGamepadButtonDown(GamepadButton::North)) {
+    GamePlayController* run = GamePlayController::instance.Get();
+    GameObject* bus = run ? run->PlayerCar.Get() : nullptr;
+    AudioSource* voice = bus ? bus->GetComponent<AudioSource>() : nullptr;
+    if (voice && !ui->IsLeaving()) voice->PlayOneShot(SoundSynth::Get(Sounds::Horn));
+  }
+}

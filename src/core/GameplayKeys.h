@@ -1,0 +1,11 @@
+// The driving screen's keys and pad buttons beside its on-screen buttons: Esc or the pad's
+// Start pauses and continues (through the screen's own buttons, so they keep their rules),
+// H or the pad's north button sounds the bus's horn.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+class GameplayKeys : public Behaviour {
+ protected:
+  void Update() override;
+};
