@@ -1,9 +1,17 @@
 // What the front end does each frame before any GL call: lay out the UI model of a busy
-// screen, and remember every drawn object's pose after a fixed step. A steady frame should
-// spend well under a millisecond on these and allocate nothing.
+// screen, remember every drawn object's pose after a fixed step, watch and merge the still
+// scenery, pose the people. A steady frame should spend well under a millisecond on these.
+// And the whole desktop game: frames and memory while the game drives a mission itself in a
+// window under Xvfb at the fastest and the best quality level.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "platform/Button.h"
@@ -13,8 +21,11 @@
 #include "platform/Widget.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/Material.h"
 #include "render/logic/CanvasScaler.h"
+#include "render/logic/FigurePose.h"
 #include "render/logic/PoseInterpolator.h"
+#include "render/logic/StaticBatcher.h"
 #include "render/logic/UiLayout.h"
 
 namespace {
@@ -86,5 +97,109 @@ void BusBodyGeneration(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MeshFactory::BusBody());
 }
 BENCHMARK(BusBodyGeneration);
+
+// A street's worth of still scenery: `count` buildings with windows in three looks.
+void BuildStreet(int count) {
+  const auto house = MeshFactory::Building(12, 10, 16, 5);
+  const std::shared_ptr<Material> looks[] = {std::make_shared<Material>("Walls", Color(0.8f, 0.7f, 0.6f, 1)),
+                                             std::make_shared<Material>("Windows", Color(0.2f, 0.3f, 0.4f, 1)),
+                                             std::make_shared<Material>("Roof", Color(0.3f, 0.3f, 0.3f, 1))};
+  looks[1]->SetFloat("_Glossiness", 0.9f);
+  for (int i = 0; i < count; ++i) {
+    GameObject& o = GameObject::Create("House");
+    o.GetTransform().SetPosition({static_cast<float>(i % 20) * 16.0f, 0, static_cast<float>(i / 20) * 16.0f});
+    MeshRenderer& r = o.AddComponent<MeshRenderer>();
+    r.SetMesh(house);
+    r.SetSharedMaterials({looks[0], looks[1], looks[2]});
+  }
+}
+
+// Every frame the batcher looks at every renderer; this is that look once all is merged.
+void StaticBatcherWatchingAStillCity(benchmark::State& state) {
+  Engine engine;
+  BuildStreet(static_cast<int>(state.range(0)));
+  engine.Tick(0.02f);
+  StaticBatcher batcher;
+  for (int i = 0; i <= StaticBatcher::kStillFrames + 1; ++i) batcher.Update();
+  for (auto _ : state) batcher.Update();
+  state.counters["merged"] = batcher.MergedCount();
+  state.counters["batches"] = static_cast<double>(batcher.Batches().size());
+}
+BENCHMARK(StaticBatcherWatchingAStillCity)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The cost of merging a whole city at once, as on the first frame of a mission.
+void StaticBatcherMergingACity(benchmark::State& state) {
+  Engine engine;
+  BuildStreet(static_cast<int>(state.range(0)));
+  engine.Tick(0.02f);
+  for (auto _ : state) {
+    StaticBatcher batcher;
+    for (int i = 0; i <= StaticBatcher::kStillFrames; ++i) batcher.Update();
+    benchmark::DoNotOptimize(batcher.Batches().size());
+  }
+}
+BENCHMARK(StaticBatcherMergingACity)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void FigurePosesOfACrowd(benchmark::State& state) {
+  std::array<FigureSegment, kFigurePartCount> parts;
+  float phase = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 40; ++i) {
+      phase += 0.013f;
+      const FigureAngles a = FigurePose::Blend(FigurePose::ForState("Walk", phase), FigurePose::ForState("Idle", phase), 0.3f);
+      FigurePose::Segments(a, 1.75f, parts);
+      benchmark::DoNotOptimize(parts);
+    }
+  }
+  state.counters["figures"] = 40;
+}
+BENCHMARK(FigurePosesOfACrowd);
+
+// The game beside this benchmark, under Xvfb: one mission driven by the autopilot in a
+// 1280 x 720 window at quality `state.range(0)`. The figures are the game's own: frame times
+// of the mission scene (median and 99th percentile, milliseconds) and the most memory it held
+// resident then. Skipped where xvfb-run or the game is missing.
+void DesktopMissionUnderXvfb(benchmark::State& state) {
+  const std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "citybus";
+  if (!std::filesystem::exists(game) || std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+    state.SkipWithError("needs the citybus binary beside this one and xvfb-run");
+    return;
+  }
+  char dir[] = "/tmp/citybus-bench-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("cannot make a data folder");
+    return;
+  }
+  const std::string command = "xvfb-run -a -s '-screen 0 1280x720x24' '" + game.string() +
+                              "' --autoplay --missions 1 --seed 7 --quality " + std::to_string(state.range(0)) +
+                              " --data-dir '" + dir + "' 2>&1";
+  const std::regex line(R"(render: Gameplay: (\d+) frames, median ([\d.]+) ms \(game ([\d.]+), drawing ([\d.]+)\), )"
+                        R"(99th percentile ([\d.]+) ms, ([\d.]+) draw calls a frame, resident ([\d.]+) MB)");
+  std::smatch m;
+  bool found = false;
+  for (auto _ : state) {
+    std::string output;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      std::array<char, 4096> buffer;
+      while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), p)) output += buffer.data();
+      pclose(p);
+    }
+    found = std::regex_search(output, m, line);
+    if (!found) {
+      state.SkipWithError(("no frame line from the game; it said: " + output.substr(0, 300)).c_str());
+      break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  if (!found) return;
+  state.counters["frames"] = std::stod(m[1]);
+  state.counters["median_ms"] = std::stod(m[2]);
+  state.counters["game_ms"] = std::stod(m[3]);
+  state.counters["drawing_ms"] = std::stod(m[4]);
+  state.counters["p99_ms"] = std::stod(m[5]);
+  state.counters["draw_calls"] = std::stod(m[6]);
+  state.counters["resident_MB"] = std::stod(m[7]);
+}
+BENCHMARK(DesktopMissionUnderXvfb)->Arg(0)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

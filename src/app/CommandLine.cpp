@@ -23,7 +23,8 @@ bool ParseSeed(const std::string& s, std::uint32_t& out) {
 const char* CommandLine::Usage() {
   return "usage: citybus [--headless] [--seconds S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
          "                      [--promo-base URL] [--ads-ready] [--autoplay [--missions K]] [--quality N]\n"
-         "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
+         "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--press NAME]... [--seed N]\n"
+         "                      [--data-dir DIR]\n"
          "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
          "       citybus --help\n"
          "\n"
@@ -41,7 +42,9 @@ const char* CommandLine::Usage() {
          "  --missions K    how many missions --autoplay completes\n"
          "  --screenshot F  play in the window, write a PNG of it to F and exit 0\n"
          "  --after S       take the screenshot after S seconds of game time (default 3)\n"
-         "  --quality N     start at graphics quality level N, 0 (fastest) to 5 (best)\n";
+         "  --quality N     start at graphics quality level N, 0 (fastest) to 5 (best)\n"
+         "  --press NAME    with --screenshot: press the button NAME once it is on screen (one\n"
+         "                  second after the one before); may be given more than once\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -151,6 +154,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return std::nullopt;
       }
       cl.quality = static_cast<int>(q);
+    } else if (a == "--press") {
+      const std::string* v = needValue(i, a);
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "citybus: --press needs the name of a button";
+        return std::nullopt;
+      }
+      cl.press.push_back(*v);
     } else {
       error = "citybus: unknown argument '" + a + "' (see citybus --help)";
       return std::nullopt;
@@ -158,6 +169,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.screenshotAfter && !cl.screenshot) {
     error = "citybus: --after needs --screenshot FILE.png";
+    return std::nullopt;
+  }
+  if (!cl.press.empty() && !cl.screenshot) {
+    error = "citybus: --press needs --screenshot FILE.png";
     return std::nullopt;
   }
   if (cl.missions && !cl.autoplay) {

@@ -23,6 +23,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> screenshot;  // PNG of the window to write, then exit
   std::optional<double> screenshotAfter;     // game seconds before the screenshot (default 3)
   std::optional<int> quality;                // --quality: graphics quality level 0..5 to start with
+  std::vector<std::string> press;            // --press NAME: buttons a screenshot run presses, in turn
 
   // Parses argv (without the program name). On a usage error returns nullopt and sets `error`
   // to one line naming the flag or value.

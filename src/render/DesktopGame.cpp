@@ -16,6 +16,7 @@
 #include "app/GameSession.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
+#include "platform/GameObject.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
@@ -173,6 +174,10 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Vector2 mouse{-1, -1};
+  // A screenshot run presses the buttons it was told to, in turn, a second apart, each once it
+  // shows and can be clicked: the way to pages behind a button.
+  size_t nextPress = 0;
+  double pressAt = 1.0;
   // The game plays itself in the window as it does headless; a person can watch.
   std::unique_ptr<Autopilot> pilot;
   if (cl.autoplay) pilot = std::make_unique<Autopilot>(cl.missions.value_or(15), out);
@@ -266,6 +271,17 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     world.Draw(dw, dh, GraphicsQuality::Current(), poses, engine.FixedStepFraction());
     layout.Build(engine, scaler);
     focus.Refresh(layout);
+    if (nextPress < cl.press.size() && session->Elapsed() >= pressAt) {
+      for (const UiItem& item : layout.Items()) {
+        if (item.kind != UiItemKind::Button || item.widget->GetGameObject().Name() != cl.press[nextPress]) continue;
+        if (layout.IsUncovered(item) && item.button->Press()) {
+          Debug::Log("screenshot: pressed " + cl.press[nextPress]);
+          ++nextPress;
+          pressAt = session->Elapsed() + 1.0;
+          break;
+        }
+      }
+    }
     // A screenshot shows the screen itself, not where the X pointer happens to rest.
     const Button* hovered = screenshot || pointer.Holds(UiPointer::kMouse) ? nullptr : layout.ButtonAt(mouse);
     ui.Draw(layout, scaler, hovered, pointer.Held(), focus.Focused());
