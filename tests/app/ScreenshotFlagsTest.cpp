@@ -74,6 +74,27 @@ TEST(ScreenshotFlags, AQualityLevelFrom0To5CanBeChosenAndAnythingElseIsAUsageErr
   EXPECT_FALSE(CommandLine::Parse({"--quality"}, error));
 }
 
+TEST(ScreenshotFlags, AScreenshotRunCanPressButtonsInTurnOnTheWayToItsPage) {
+  std::string error;
+  auto cl = CommandLine::Parse({"--screenshot", "more.png", "--press", "PrivacyPolicyAccept", "--press", "MoreAppsButton"},
+                               error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->press, (std::vector<std::string>{"PrivacyPolicyAccept", "MoreAppsButton"}));
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  };
+  const Case bad[] = {
+      {{"--press", "Play"}, "--screenshot"},  // a played game is the player's to press
+      {{"--screenshot", "a.png", "--press", ""}, "--press"},
+      {{"--screenshot", "a.png", "--press"}, "--press"},
+  };
+  for (const Case& c : bad) {
+    EXPECT_FALSE(CommandLine::Parse(c.args, error));
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+}
+
 TEST(ScreenshotFlags, WithoutADisplayAScreenshotFailsWithOneLineAndPlayFallsBackToTheDemo) {
   const auto data = std::filesystem::temp_directory_path() / ("citybus-shot-" + std::to_string(getpid()));
   const std::vector<std::string> noDisplay = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", CITYBUS_EXE};

@@ -283,34 +283,34 @@ TEST_F(Focus, ArrowsMoveTheFocusToTheNearestButtonThatWayAndPressPressesIt) {
 
 TEST_F(Focus, AnOpenDialogKeepsTheFocusAndBackPressesTheScreensWayBack) {
   Canvas& screen = MakeCanvas();
-  Btn(screen, "PauseButton", 860, 470, 120, 110);
+  Btn(screen, "BackButton", -800, 470, 200, 90);
   Btn(screen, "Drive", 0, 0);
   Canvas& top = MakeCanvas(5);
-  Panel& pause = Add<Panel>(top, "PausePanel", 0, 0, 1100, 760);
-  Btn(pause, "PauseContinue", 0, 160, 520, 110);
-  Btn(pause, "PauseRestart", -280, 20);
-  pause.GetGameObject().SetActive(false);
+  Panel& dialog = Add<Panel>(top, "MoreAppsPage", 0, 0, 1100, 760);
+  Btn(dialog, "MoreAppsClose", 0, 160, 520, 110);
+  Btn(dialog, "MoreAppsDown", -280, 20);
+  dialog.GetGameObject().SetActive(false);
 
   struct Case {
-    bool paused;
+    bool open;
     const char* back;  // what Back presses
   };
-  const Case cases[] = {{false, "PauseButton"}, {true, "PauseContinue"}};
+  const Case cases[] = {{false, "BackButton"}, {true, "MoreAppsClose"}};
   for (const Case& c : cases) {
-    pause.GetGameObject().SetActive(c.paused);
+    dialog.GetGameObject().SetActive(c.open);
     pressed.clear();
     EXPECT_TRUE(focus.Apply(UiNav::Back, Layout()));
     EXPECT_EQ(pressed, std::vector<std::string>{c.back});
   }
   focus.Apply(UiNav::Down, Layout());
-  EXPECT_EQ(FocusName(), "PauseContinue");
+  EXPECT_EQ(FocusName(), "MoreAppsClose");
   for (UiNav nav : {UiNav::Down, UiNav::Left, UiNav::Next, UiNav::Next}) {
     focus.Apply(nav, Layout());
-    EXPECT_NE(FocusName(), "Drive") << "the button under the panel is out of reach";
+    EXPECT_NE(FocusName(), "Drive") << "the button under the dialog is out of reach";
   }
-  pause.GetGameObject().SetActive(false);
+  dialog.GetGameObject().SetActive(false);
   focus.Refresh(Layout());
-  EXPECT_EQ(FocusName(), "Drive") << "the panel closed: the focus goes to the screen's main button";
+  EXPECT_EQ(FocusName(), "Drive") << "the dialog closed: the focus goes to the screen's main button";
 
   Object::Destroy(screen.GetGameObject());
   Frames(1);

@@ -10,10 +10,11 @@
 
 namespace {
 
-// Dialogs first, then the pause menu's continue, then pausing, then leaving the screen.
+// Dialogs first, then leaving the screen. (The gameplay screen pauses and continues on Esc
+// and Start itself.)
 constexpr const char* kBackNames[] = {
-    "HouseAdvertClose", "MoreAppsClose", "PromoOkButton", "RateUsLater", "AdvertisementReject", "CancelPaint",
-    "BriefingOk",       "PauseContinue", "PauseButton",   "BackButton",
+    "HouseAdvertClose", "MoreAppsClose", "PromoOkButton", "RateUsLater", "AdvertisementReject",
+    "CancelPaint",      "BriefingOk",    "BackButton",
 };
 
 // Reading order: rows from the top (centres within a row's tolerance count as one row),

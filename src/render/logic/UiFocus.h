@@ -2,8 +2,7 @@
 // buttons move a focus between the buttons on screen and press the focused one. Only buttons
 // a click could reach take the focus (an open dialog keeps it to itself). The focus shows
 // from the first navigation until the mouse is used again. "Back" (Esc, the pad's Start or
-// East button) presses the screen's way back: close a dialog, continue a paused game, pause
-// a running one, or leave the screen, in that order.
+// East button) presses the screen's way back: close a dialog, or else leave the screen.
 #pragma once
 
 #include <span>
