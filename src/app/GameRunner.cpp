@@ -12,27 +12,12 @@
 #include "platform/SceneManager.h"
 
 int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
-  // Without --headless the game wants a window; where none can open it shows the headless
-  // demo instead: the splash into the first menu.
-  const bool demo = !cl.headless;
   int exitCode = 0;
   std::unique_ptr<GameSession> session = GameSession::Open(cl, out, err, exitCode);
   if (!session) return exitCode;
-
-  Engine& engine = session->GetEngine();
   if (cl.autoplay) return Autoplay(*session, cl.missions.value_or(15), out, err);
-  bool firstMenuShown = false;
-  double menuShownAt = 0;
-  SceneManager::Activated().AddListener([&](const std::string& name) {
-    if (name == session->FirstScene() && !firstMenuShown) {
-      firstMenuShown = true;
-      menuShownAt = engine.RealTime();
-    }
-  });
-  while (!session->ShouldStop()) {
-    if (demo && firstMenuShown && engine.RealTime() - menuShownAt >= 1.0) break;
-    engine.Tick(kFrameSeconds);
-  }
+  Engine& engine = session->GetEngine();
+  while (!session->ShouldStop()) engine.Tick(kFrameSeconds);
   return 0;
 }
 

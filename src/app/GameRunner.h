@@ -1,4 +1,4 @@
-// Runs the game without a window: the headless runner and the demo.
+// Runs the game without a window: until a stop (signal, --seconds, quit), or the autoplay.
 #pragma once
 
 #include <iosfwd>

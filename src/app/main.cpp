@@ -1,4 +1,6 @@
 // citybus: the game in a window, the headless runner, and the prefs tool.
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,7 +37,25 @@ int main(int argc, char** argv) {
       std::cerr << "citybus: --screenshot needs a display (try xvfb-run -a citybus --screenshot ...)\n";
       return 1;
     }
-    std::cerr << "citybus: no display found; running the headless demo\n";
+    // Without a display the game plays itself, in a data folder of its own unless one was given,
+    // so a demo never touches the player's progress.
+    cl->autoplay = true;
+    std::optional<std::filesystem::path> scratch;
+    if (!cl->dataDir) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "citybus-demo.XXXXXX").string();
+      if (!mkdtemp(pattern.data())) {
+        std::cerr << "citybus: cannot make a folder for the demo in " << std::filesystem::temp_directory_path() << "\n";
+        return 1;
+      }
+      scratch = pattern;
+      cl->dataDir = *scratch;
+    }
+    std::cerr << "citybus: no display found; the game plays itself headless (autoplay) in " << cl->dataDir->string()
+              << "\n";
+    const int code = GameRunner::Run(*cl, std::cout, std::cerr);
+    std::error_code ignored;
+    if (scratch) std::filesystem::remove_all(*scratch, ignored);
+    return code;
   }
   return GameRunner::Run(*cl, std::cout, std::cerr);
 }
