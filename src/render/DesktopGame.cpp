@@ -126,10 +126,11 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   const bool screenshot = cl.screenshot.has_value();
   const double screenshotAt = cl.screenshotAfter.value_or(3.0);
   int exitCode = 0;
-  if (cl.quality) QualitySettings::SetQualityLevel(*cl.quality);
   // The session first: a usage error (an unknown scene) is reported before any window opens.
   std::unique_ptr<GameSession> session = GameSession::Open(cl, out, err, exitCode);
   if (!session) return exitCode;
+  // After the session: opening it starts the application's settings afresh.
+  if (cl.quality) QualitySettings::SetQualityLevel(*cl.quality);
 
   std::string error;
   std::unique_ptr<GameWindow> window =

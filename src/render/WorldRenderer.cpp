@@ -26,24 +26,29 @@
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+// Built with SUN_SHADOW 1 or 0 as the fragment shader is.
+const char* kVertexShaderBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+#if SUN_SHADOW
+uniform mat4 uLightViewProj;
 out vec4 vLight;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMat * aNormal;
   vColor = aColor;
+#if SUN_SHADOW
   vLight = uLightViewProj * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -73,7 +78,6 @@ const char* kFragmentShaderBody = CITYBUS_SKY_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uGloss;
@@ -87,6 +91,7 @@ uniform int uFogOn;
 out vec4 fragColor;
 
 #if SUN_SHADOW
+in vec4 vLight;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uShadowTaps;
@@ -296,10 +301,10 @@ std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
 bool WorldRenderer::BuildPrograms(std::string& error) {
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
   for (int shadowed = 0; shadowed < 2; ++shadowed) {
-    const std::string fragment = std::string("#version 330 core\n#define SUN_SHADOW ") + (shadowed ? "1" : "0") + "\n" +
-                                 kFragmentShaderBody;
+    const std::string head = std::string("#version 330 core\n#define SUN_SHADOW ") + (shadowed ? "1" : "0") + "\n";
+    const std::string vertex = head + kVertexShaderBody, fragment = head + kFragmentShaderBody;
     World& w = world_[shadowed];
-    w.program = Link(kVertexShader, fragment.c_str(), "world", error);
+    w.program = Link(vertex.c_str(), fragment.c_str(), "world", error);
     if (!w.program) return false;
     w.model = loc(w.program, "uModel");
     w.viewProj = loc(w.program, "uViewProj");

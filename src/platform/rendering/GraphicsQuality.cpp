@@ -10,8 +10,8 @@ namespace {
 constexpr QualityLevelSettings kLevels[QualitySettings::LevelCount] = {
     {"Fastest", 0.5f, false, 0, 0.0f, 120.0f, 0, 8},
     {"Fast", 0.75f, false, 0, 0.0f, 180.0f, 0, 12},
-    {"Simple", 1.0f, false, 0, 0.0f, 250.0f, 0, 18},
-    {"Good", 1.0f, true, 1024, 60.0f, 350.0f, 2, 24},
+    {"Simple", 1.0f, false, 0, 0.0f, 220.0f, 0, 18},
+    {"Good", 1.0f, true, 1024, 60.0f, 260.0f, 0, 24},
     {"Beautiful", 1.0f, true, 2048, 90.0f, 500.0f, 4, 32},
     {"Fantastic", 1.0f, true, 2048, 120.0f, 800.0f, 8, 40},
 };
