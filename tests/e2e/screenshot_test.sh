@@ -33,7 +33,7 @@ for scene in "${scenes[@]}"; do
   if [[ "$scene" == Splash ]]; then
     args+=(--after 1)  # the splash holds for 2 s before it loads the menu
   else
-    args+=(--scene "$scene" --after 3.5)
+    args+=(--scene "$scene" --after 8)  # past the splash's 2 s and the biggest scene's load
   fi
   if ! xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$exe" "${args[@]}" >"$out/$scene.log" 2>&1; then
     echo "FAIL $scene: citybus exited with an error; log:" >&2
