@@ -202,8 +202,21 @@ void UiRenderer::DrawImage(const Image& img, const ScreenRect& r, float s) {
 void UiRenderer::DrawText(const Text& t, const ScreenRect& r, float s) {
   if (t.text.empty() || t.color.a <= 0) return;
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
-  const float px = std::max(t.fontSize * s, 1.0f);
+  float px = std::max(t.fontSize * s, 1.0f);
   ImFont* font = FontFor(px);
+  // A word wider than its box is not broken: the text shrinks until the widest word fits
+  // (down to half its size), as a label on a narrow button should.
+  float widest = 0;
+  for (const char* w = t.text.data(); w < t.text.data() + t.text.size();) {
+    const char* e = w;
+    while (e < t.text.data() + t.text.size() && *e != ' ' && *e != '\n') ++e;
+    if (e > w) widest = std::max(widest, font->CalcTextSizeA(px, FLT_MAX, 0, w, e).x);
+    w = e + 1;
+  }
+  if (widest > r.Width() && r.Width() > 0) {
+    px = std::max(px * r.Width() / widest, px * 0.5f);
+    font = FontFor(px);
+  }
   const float wrap = std::max(r.Width(), px);
   // Lay out line by line so each line can be aligned on its own.
   textLines_.clear();
