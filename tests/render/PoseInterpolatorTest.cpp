@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "platform/GameObject.h"
+#include "platform/rendering/FigureRenderer.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "render/logic/PoseInterpolator.h"
@@ -90,4 +91,39 @@ TEST_F(Interpolation, ANewRendererStartsFromWhereItIsAndGoneOnesAreForgotten) {
   engine().Tick(0.02f);
   engine().Tick(0.01f);
   EXPECT_EQ(poses.PoseFor(b, engine().FixedStepFraction()).position, Vector3(40, 0, 0));
+}
+
+TEST_F(Interpolation, AFigureIsABodyDrawnBetweenStepsAndWhatRidesOnABodyMovesWithIt) {
+  GameObject& walker = GameObject::Create("Walker");
+  walker.AddComponent<FigureRenderer>();
+  walker.AddComponent<Stepper>();
+  engine().Tick(0.02f);
+  engine().Tick(0.02f);  // x = 2 after the second step
+  engine().Tick(0.01f);  // halfway into the next
+  const Pose drawn = poses.PoseFor(walker, engine().FixedStepFraction());
+  EXPECT_NEAR(drawn.position.x, 1.5f, 1e-3f) << "between its last two step poses";
+  GameObject& bench = GameObject::Create("Bench");
+  EXPECT_EQ(poses.PoseFor(bench, 0.5f).position, Vector3::Zero()) << "not followed: where it is";
+
+  // A camera 3 m behind a body turned 90 degrees keeps that place and look when the body is
+  // drawn elsewhere and turned the other way.
+  const Pose actual{{10, 0, 0}, Quaternion::Euler(0, 90, 0)};
+  const Pose moved{{0, 0, 5}, Quaternion::Euler(0, -90, 0)};
+  struct Case {
+    Vector3 point;
+    Vector3 carried;
+  };
+  const Case cases[] = {
+      {{7, 2, 0}, {3, 2, 5}},    // behind the body (its back is -x when facing +x)
+      {{10, 0, 0}, {0, 0, 5}},   // the body's own origin
+      {{10, 0, 1}, {0, 0, 4}},   // on its left side, which now faces -z
+  };
+  for (const Case& c : cases) {
+    const Vector3 p = Pose::Carry(actual, moved, c.point);
+    EXPECT_NEAR(p.x, c.carried.x, 1e-4f);
+    EXPECT_NEAR(p.y, c.carried.y, 1e-4f);
+    EXPECT_NEAR(p.z, c.carried.z, 1e-4f);
+  }
+  const Vector3 look = Pose::Carry(actual, moved, Quaternion::Euler(0, 90, 0)) * Vector3::Forward();
+  EXPECT_NEAR(look.x, -1.0f, 1e-4f) << "looking along the body as it did";
 }
