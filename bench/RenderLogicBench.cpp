@@ -156,7 +156,7 @@ void FigurePosesOfACrowd(benchmark::State& state) {
 BENCHMARK(FigurePosesOfACrowd);
 
 // The game beside this benchmark, under Xvfb: one mission driven by the autopilot in a
-// 1280 x 720 window at quality `state.range(0)`. The figures are the game's own: frame times
+// 1280 x 720 window at quality `state.range(0)` (0 fastest, 3 the default, 5 best). The figures are the game's own: frame times
 // of the mission scene (median and 99th percentile, milliseconds) and the most memory it held
 // resident then. Skipped where xvfb-run or the game is missing.
 void DesktopMissionUnderXvfb(benchmark::State& state) {
@@ -200,6 +200,6 @@ void DesktopMissionUnderXvfb(benchmark::State& state) {
   state.counters["draw_calls"] = std::stod(m[6]);
   state.counters["resident_MB"] = std::stod(m[7]);
 }
-BENCHMARK(DesktopMissionUnderXvfb)->Arg(0)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(DesktopMissionUnderXvfb)->Arg(0)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/FigureRenderer.h"
+#include "platform/rendering/FillRing.h"
 #include "platform/rendering/Light.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
@@ -104,6 +105,18 @@ class GalleryWalker : public Behaviour {
   float angle_ = 0;
 };
 
+// Fills its object's progress ring over four seconds, again and again.
+class GalleryFill : public Behaviour {
+ protected:
+  void Update() override {
+    if (FillRing* ring = GetComponent<FillRing>()) {
+      ring->fill = static_cast<float>(std::fmod(Time::GameTime() / 4.0, 1.0));
+      ring->innerRadiusMetres = 1.5f;
+      ring->outerRadiusMetres = 2.0f;
+    }
+  }
+};
+
 // Circles the camera round the plaza once a frame, looking at its middle.
 class GalleryOrbit : public Behaviour {
  protected:
@@ -153,7 +166,9 @@ void Build(SceneBuild& build) {
   }
   const MaterialPtr zone = Paint("Zone", {0.2f, 0.95f, 0.4f, 0.45f}, 0.0f);
   zone->SetColor("_EmissionColor", {0.1f, 0.5f, 0.2f, 1});
-  Thing("ZoneRing", MeshFactory::Ring(2.2f, 2.8f, 40), {zone}, {0, 0.13f, 0});
+  GameObject& zoneMarker = Thing("ZoneRing", MeshFactory::Ring(2.2f, 2.8f, 40), {zone}, {0, 0.13f, 0});
+  zoneMarker.AddComponent<FillRing>();
+  zoneMarker.AddComponent<GalleryFill>();
 
   // The bus.
   const MaterialPtr busPaint = Paint("BusPaint", {0.98f, 0.74f, 0.12f, 1}, 0.8f, 0.1f);

@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/FigureRenderer.h"
+#include "platform/rendering/FillRing.h"
 #include "platform/rendering/Light.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/Mesh.h"
@@ -605,6 +606,32 @@ void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Ve
   }
 }
 
+void WorldRenderer::CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance) {
+  constexpr int kSegments = 48;
+  const float inner = std::max(ring.innerRadiusMetres, 0.0f);
+  const float outer = std::max(ring.outerRadiusMetres, inner + 0.01f);
+  const int filled = static_cast<int>(std::lround(Mathf::Clamp01(ring.fill) * kSegments));
+  auto arc = [&](int segments) -> const std::shared_ptr<const Mesh>& {
+    std::shared_ptr<const Mesh>& m = ringMeshes_[{inner, outer, segments}];
+    if (!m) m = MeshFactory::RingArc(inner, outer, static_cast<float>(segments) / kSegments, kSegments);
+    return m;
+  };
+  const Transform& t = ring.GetTransform();
+  // A hair above the ground and the zone's own marker, so neither flickers through the other.
+  const Vector3 at = t.Position() + Vector3(0, 0.03f, 0);
+  const Color c = ring.color;
+  if (filled > 0) {
+    Add(arc(filled), 0, Matrix4x4::TRS(at, t.Rotation(), Vector3::One()), 1, Surface{c, Color::Black(), 0, 0, 0.7f}, eye,
+        drawDistance);
+  }
+  if (filled < kSegments) {
+    // The empty rest of the track, faint, beginning where the filled part ends.
+    const Quaternion rest = t.Rotation() * Quaternion::AngleAxis(360.0f * static_cast<float>(filled) / kSegments, Vector3::Up());
+    Add(arc(kSegments - filled), 0, Matrix4x4::TRS(at, rest, Vector3::One()), 1,
+        Surface{{c.r, c.g, c.b, c.a * 0.25f}, Color::Black(), 0, 0, 0.2f}, eye, drawDistance);
+  }
+}
+
 void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance) {
   opaque_.clear();
   transparent_.clear();
@@ -638,6 +665,7 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
   for (const FigureRenderer* f : FigureRenderer::Enabled()) {
     CollectFigure(*f, poses.PoseFor(f->GetGameObject(), stepFraction), eye, drawDistance);
   }
+  for (const FillRing* ring : FillRing::Enabled()) CollectFillRing(*ring, eye, drawDistance);
 }
 
 void WorldRenderer::SetSurface(const Surface& s) {

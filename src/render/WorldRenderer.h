@@ -1,5 +1,6 @@
 // Draws the 3D world through the current camera: a sky with the sun, then every drawn
-// MeshRenderer (what stands still merged into few draws by the StaticBatcher), the wheels of every vehicle that has none of its own (turned and steered as
+// MeshRenderer (what stands still merged into few draws by the StaticBatcher), every
+// progress ring on the ground, the wheels of every vehicle that has none of its own (turned and steered as
 // the vehicle's wheels are) and every jointed figure, flat-shaded and lit by the sun, the sky
 // and ambient light, glossy surfaces mirroring the sky, in fog; opaque surfaces first, then
 // see-through ones far to near. Quality levels with shadows draw the sun's shadow map first.
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +24,7 @@
 
 class Camera;
 class FigureRenderer;
+class FillRing;
 class Material;
 class PoseInterpolator;
 class VehicleController;
@@ -102,6 +106,7 @@ class WorldRenderer {
   void CollectWheels(const VehicleController& v, const Pose& actual, const Pose& drawn, Vector3 eye,
                      float drawDistance);
   void CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance);
+  void CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance);
   bool HasOwnWheels(const VehicleController& v);
 
   void DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir);
@@ -137,6 +142,8 @@ class WorldRenderer {
   std::vector<Item> opaque_, transparent_;
   FigureMeshes figure_;
   std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
+  // Progress ring arcs by inner and outer radius and segments.
+  std::map<std::tuple<float, float, int>, std::shared_ptr<const Mesh>> ringMeshes_;
   std::unordered_map<const FigureRenderer*, Down> down_;
   std::unordered_map<const VehicleController*, WheelSet> wheelSets_;
   std::shared_ptr<Material> tyre_, rim_;

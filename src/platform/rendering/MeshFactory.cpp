@@ -78,6 +78,22 @@ std::shared_ptr<Mesh> Ring(float innerRadius, float outerRadius, int segments) {
   return b.Build();
 }
 
+std::shared_ptr<Mesh> RingArc(float innerRadius, float outerRadius, float fraction, int segments) {
+  assert(segments >= 3 && "a ring needs at least 3 segments");
+  MeshBuilder b("RingArc");
+  fraction = std::clamp(fraction, 0.0f, 1.0f);
+  auto at = [](float turn, float r) {
+    const float a = 2.0f * Mathf::Pi * turn;
+    return Vector3(std::sin(a), 0, std::cos(a)) * r;  // 0: straight ahead; a quarter: to the right
+  };
+  const float step = 1.0f / static_cast<float>(segments);
+  for (float t = 0; t < fraction - 1e-6f; t += step) {
+    const float e = std::min(t + step, fraction);
+    b.AddQuad(at(t, innerRadius), at(t, outerRadius), at(e, outerRadius), at(e, innerRadius), kUp);
+  }
+  return b.Build();
+}
+
 std::shared_ptr<Mesh> Wheel(float radius, float width, int segments) {
   MeshBuilder b("Wheel");
   const float h = width * 0.5f;

@@ -28,6 +28,10 @@ std::shared_ptr<Mesh> Sphere(float radius, int rings = 8, int segments = 12);
 std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 12);
 // A flat ring facing up (a disc when `innerRadius` is 0): zone markers. [segments >= 3]
 std::shared_ptr<Mesh> Ring(float innerRadius, float outerRadius, int segments = 32);
+// The part of such a ring from straight ahead (+z) clockwise seen from above, `fraction` of
+// a turn long, `segments` to a whole turn: progress rings. Empty for a fraction of 0.
+// [fraction: 0..1, clamped; segments >= 3]
+std::shared_ptr<Mesh> RingArc(float innerRadius, float outerRadius, float fraction, int segments = 48);
 
 // ---- vehicles ----
 // A wheel turning about the x axis, centred on its hub. Slots: 0 tyre, 1 rim.

@@ -27,6 +27,7 @@ const Shape kShapes[] = {
     {"sphere", [] { return MeshFactory::Sphere(1.5f, 8, 12); }, {3, 3, 3}, 1, true},
     {"capsule", [] { return MeshFactory::Capsule(0.5f, 2, 12); }, {1, 2, 1}, 1, true},
     {"ring", [] { return MeshFactory::Ring(2, 3, 24); }, {6, 0, 6}, 1, false},
+    {"half ring arc", [] { return MeshFactory::RingArc(2, 3, 0.5f, 24); }, {3, 0, 6}, 1, false},
     {"wheel", [] { return MeshFactory::Wheel(0.5f, 0.35f, 16); }, {0, 1, 1}, 2, false},
     {"bus body", [] { return MeshFactory::BusBody(12, 2.55f, 3.1f); }, {0, 0, 0}, 4, false},
     {"tree", [] { return MeshFactory::Tree(5); }, {0, 5, 0}, 2, false},
@@ -148,4 +149,48 @@ TEST(MeshChecks, BuilderSlotsSplitTheTrianglesInOrder) {
   EXPECT_EQ(m->GetSubMesh(2).indexCount, 3u);
   EXPECT_TRUE(m->colors.empty()) << "an all-white mesh keeps no colours";
   EXPECT_EQ(m->normals[36], Vector3(0, 0, 1)) << "the triangle was turned to face the hint";
+}
+
+TEST(MeshFactoryShapes, AProgressArcRunsClockwiseFromStraightAheadAsFarAsItsFill) {
+  struct Case {
+    float fraction;
+    int triangles;  // two a segment of the 48 to a turn
+    float minX, maxX, minZ;
+  };
+  const Case cases[] = {
+      {0.0f, 0, 0, 0, 0},
+      {0.25f, 24, 0, 3, 0},      // ahead to the right: x and z never negative
+      {0.5f, 48, 0, 3, -3},      // ahead, right, behind: all on the right
+      {1.0f, 96, -3, 3, -3},
+      {1.7f, 96, -3, 3, -3},     // clamped to a whole turn
+      {0.01f, 2, 0, 0.19f, 1.99f},  // under a segment: still drawn, as far as it goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fraction);
+    const auto m = MeshFactory::RingArc(2, 3, c.fraction, 48);
+    ASSERT_EQ(m->TriangleCount(), c.triangles);
+    if (c.triangles == 0) continue;
+    EXPECT_NEAR(m->bounds.Min().x, c.minX, 0.02f);
+    EXPECT_NEAR(m->bounds.Max().x, c.maxX, 0.02f);
+    EXPECT_NEAR(m->bounds.Min().z, c.minZ, 0.02f);
+    for (const Vector3& n : m->normals) EXPECT_NEAR(n.y, 1.0f, 1e-5f) << "faces up";
+  }
+}
+
+TEST(MeshChecks, GlowMarksItsOwnSubMeshOnly) {
+  const auto bus = MeshFactory::BusBody();
+  EXPECT_FLOAT_EQ(bus->GetSubMesh(0).glow, 0) << "paint";
+  EXPECT_FLOAT_EQ(bus->GetSubMesh(1).glow, 0) << "glass";
+  EXPECT_FLOAT_EQ(bus->GetSubMesh(2).glow, 1) << "the underglow glows";
+  EXPECT_FLOAT_EQ(bus->GetSubMesh(3).glow, 0) << "trim";
+  MeshBuilder b("Lamp");
+  b.SetGlow(2.0f);  // clamped
+  b.AddBox(Vector3::Zero(), Vector3::One());
+  const auto lamp = b.Build();
+  ASSERT_EQ(lamp->SubMeshCount(), 1);
+  EXPECT_FLOAT_EQ(lamp->GetSubMesh(0).glow, 1.0f) << "a glowing first slot makes its own sub-mesh";
+  EXPECT_EQ(lamp->GetSubMesh(0).indexCount, lamp->indices.size());
+  MeshBuilder again("Plain");
+  again.AddBox(Vector3::Zero(), Vector3::One());
+  EXPECT_FLOAT_EQ(again.Build()->GetSubMesh(0).glow, 0) << "the builder forgets the glow of the mesh before";
 }
