@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every scene of the desktop game under Xvfb: `--screenshot` must exit 0 and write a PNG of
-# the window's size that is not one flat colour. The scene list comes from the game itself
+# the window's size that is not one flat colour. And a driver without OpenGL 3.3 must be
+# refused with one line and exit 1. The scene list comes from the game itself
 # (its unknown-scene message names every scene), so new scenes are covered as they land.
 #
 # usage: screenshot_test.sh CITYBUS_EXE OUT_DIR [SCENE...]
@@ -48,4 +49,20 @@ for scene in "${scenes[@]}"; do
   fi
   echo "ok $scene: $png"
 done
+# A driver that offers less than OpenGL 3.3 (Mesa made to claim 3.0): one clear line, exit 1,
+# no picture.
+png="$out/old-driver.png"
+rm -f "$png"
+set +e
+MESA_GL_VERSION_OVERRIDE=3.0 xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$exe" --screenshot "$png" \
+  --data-dir "$data/old-driver" >"$out/old-driver.log" 2>&1
+code=$?
+set -e
+if [[ $code -ne 1 ]] || ! grep -q "^citybus: .*cannot give OpenGL 3.3" "$out/old-driver.log" || [[ -e "$png" ]]; then
+  echo "FAIL old driver: exit $code, want 1 and one line about OpenGL 3.3; log:" >&2
+  cat "$out/old-driver.log" >&2
+  failed=1
+else
+  echo "ok old driver: $(grep '^citybus:' "$out/old-driver.log")"
+fi
 exit $failed
