@@ -254,8 +254,13 @@ void UiRenderer::DrawDriveControl(const DriveControl& c, const ScreenRect& r, fl
   using K = DriveControl::Kind;
   const Vector2 mid = r.Center();
   const float radius = std::min(r.Width(), r.Height()) * 0.5f;
-  const ImU32 base = c.held ? IM_COL32(255, 255, 255, 110) : IM_COL32(18, 22, 30, 120);
-  const ImU32 line = IM_COL32(255, 255, 255, c.held ? 255 : 200);
+  // Keys and pads light the pedals and turn buttons they stand for, so the player sees what
+  // the bus is told.
+  const float pedal = Input::GetAxisRaw("Vertical"), turn = Input::GetAxisRaw("Horizontal");
+  const bool down = c.held || (c.kind == K::Gas && pedal > 0.5f) || (c.kind == K::Brake && pedal < -0.5f) ||
+                    (c.kind == K::Left && turn < -0.5f) || (c.kind == K::Right && turn > 0.5f);
+  const ImU32 base = down ? IM_COL32(255, 255, 255, 110) : IM_COL32(18, 22, 30, 120);
+  const ImU32 line = IM_COL32(255, 255, 255, down ? 255 : 200);
   const float stroke = std::max(2.0f, 4.0f * s);
   switch (c.kind) {
     case K::Gas:
@@ -263,11 +268,11 @@ void UiRenderer::DrawDriveControl(const DriveControl& c, const ScreenRect& r, fl
       // A pedal: a tall plate with treads, green for go, red for stop; pressed, it sinks.
       const bool gas = c.kind == K::Gas;
       const Color tone = gas ? Color{0.25f, 0.75f, 0.35f, 1} : Color{0.9f, 0.28f, 0.22f, 1};
-      const float sink = c.held ? 6.0f * s : 0.0f;
+      const float sink = down ? 6.0f * s : 0.0f;
       const ImVec2 a(r.x0, r.y0 + sink), b(r.x1, r.y1);
       const float rounding = 18.0f * s;
       dl->AddRectFilled(ImVec2(a.x, a.y + 8 * s), ImVec2(b.x, b.y + 8 * s), IM_COL32(0, 0, 0, 90), rounding);
-      dl->AddRectFilled(a, b, ToImColor(c.held ? Shade(tone, -0.25f) : tone, 0.85f), rounding);
+      dl->AddRectFilled(a, b, ToImColor(down ? Shade(tone, -0.25f) : tone, 0.85f), rounding);
       const float inset = r.Width() * 0.2f;
       for (int i = 1; i <= 4; ++i) {
         const float y = a.y + (b.y - a.y) * (0.2f + 0.15f * static_cast<float>(i - 1));
