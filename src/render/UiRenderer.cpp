@@ -100,6 +100,7 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, std::string& error) {
 
 UiRenderer::~UiRenderer() {
   for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
   if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
   if (started_) ImGui::DestroyContext();
@@ -459,8 +460,25 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32) {
-    // The glyph atlas is on the GPU now; its copies in memory are not needed again.
+  if (atlas.TexPixelsAlpha8) {
+    // The UI's own drawing uploaded the glyphs as four bytes a texel; one is all they need.
+    // A software renderer keeps textures in memory, so the atlas goes up again as one
+    // channel read as white with that alpha, and every copy in memory is let go.
+    GLuint single = 0;
+    glGenTextures(1, &single);
+    glBindTexture(GL_TEXTURE_2D, single);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.TexPixelsAlpha8);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint wide = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas.TexID));
+    if (wide) glDeleteTextures(1, &wide);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(single)));
+    fontTexture_ = single;
     atlas.ClearTexData();
   }
 }

@@ -66,4 +66,5 @@ class UiRenderer {
   std::vector<Vector2> fill_;         // reused for fill polygons
   std::vector<TextLine> textLines_;   // reused for text layout
   std::uint64_t frame_ = 0;
+  unsigned fontTexture_ = 0;  // the glyph atlas, one channel
 };
