@@ -43,7 +43,7 @@ std::optional<std::vector<BusSpec>> BusCatalog::Parse(std::string_view json, std
       check.Fail("wheelbaseM", "must be at least 1 m shorter than lengthM");
       return fail();
     }
-    d.trackM = s.widthM - 0.45f;
+    d.trackM = s.widthM - 0.26f;  // the tyres stand just proud of the body side, in its arches
     d.grip = 0.9f + 0.004f * static_cast<float>(s.grip);
     out.push_back(s);
   }

@@ -1,5 +1,6 @@
 #include "content/GameplayTemplates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -36,6 +37,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/FigureRenderer.h"
+#include "platform/rendering/GraphicsQuality.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -176,8 +178,9 @@ BusStopScript& Stop(GameObject& mission, const std::string& name, const StreetSp
   ShowDoorButtonTrigger& doorScript = door.AddComponent<ShowDoorButtonTrigger>();
   if (GameObject* button = GameObject::Find("DoorButton")) doorScript.DoorButton = *button;
 
-  // Across the street and up the road, looking back at the shelter and the bus's door side.
-  GameObject& cam = Child("CutSceneCamera", stop, {-7.5f, 4.0f, 15.0f});
+  // Across the street, up the road and high enough to see over the bus: the shelter, the door
+  // side and the passengers walking to it.
+  GameObject& cam = Child("CutSceneCamera", stop, {-7.0f, 7.5f, 13.0f});
   Camera& camera = cam.AddComponent<Camera>();
   camera.depth = 5;
   camera.fieldOfView = 50;
@@ -335,8 +338,9 @@ Template Bus(const BusSpec& spec, int index) {
     Box(chassis, {spec.widthM, h, spec.lengthM}, {0, kChassisClearance + h * 0.5f, 0}, false);
     VehicleController& vehicle = bus.AddComponent<VehicleController>();
     vehicle.Spec = spec.drive;
-    GameObject& model = Child("Model", bus, {0, kChassisClearance - 0.1f, 0});
-    Draw(model, MeshFactory::BusBody(spec.lengthM, spec.widthM, spec.heightM - kChassisClearance + 0.1f),
+    // The body stands on the ground like the bus it draws, its arches over the driven wheels.
+    GameObject& model = Child("Model", bus, {});
+    Draw(model, MeshFactory::BusBody(spec.lengthM, spec.widthM, spec.heightM, spec.drive.wheelbaseM),
          {Mat("BusBody" + std::to_string(index), {0.95f, 0.75f, 0.1f, 1}, 0.6f, 0.2f),
           Mat("BusGlass" + std::to_string(index), {0.3f, 0.42f, 0.5f, 0.6f}, 0.9f),
           Mat("BusNeon" + std::to_string(index), {0.1f, 0.8f, 1.0f, 1}, 0.5f),
@@ -390,7 +394,9 @@ Template Mission(const MissionSpec& spec, int index) {
 
     Props(mission, spec, index);
     const Template walker = Pedestrian();
-    for (int n = 0; n < spec.pedestrians; ++n) {
+    // The lower graphics quality levels (slow machines) get a thinner crowd.
+    const int walkers = std::min(spec.pedestrians, GraphicsQuality::Current().pedestrianCount);
+    for (int n = 0; n < walkers; ++n) {
       Object::Instantiate(walker, SidewalkPoint(), Quaternion::Euler({0, Random::Range(0.0f, 360.0f), 0}))
           .GetTransform()
           .SetParent(&mission.GetTransform(), true);

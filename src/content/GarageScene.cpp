@@ -159,7 +159,7 @@ std::optional<std::vector<GarageBus>> ParseBuses(std::string_view text, std::str
         !check.Float(b, "speed", 0, 100, bus.speed) || !check.Float(b, "acceleration", 0, 100, bus.acceleration) ||
         !check.Float(b, "handle", 0, 100, bus.handle) || !check.Float(b, "grip", 0, 100, bus.grip) ||
         !check.Float(b, "lengthM", 4, 25, bus.lengthM) || !check.Float(b, "widthM", 1.5f, 4, bus.widthM) ||
-        !check.Float(b, "heightM", 1.5f, 6, bus.heightM)) {
+        !check.Float(b, "heightM", 1.5f, 6, bus.heightM) || !check.Float(b, "wheelbaseM", 3, 12, bus.wheelbaseM)) {
       return fail();
     }
     buses.push_back(std::move(bus));
@@ -322,20 +322,20 @@ BusMaterials MakeBusMaterials(const GarageData& data) {
 
 // A bus for show: its body and four wheels, no physics, standing on y = 0.
 Template ShowBus(const GarageBus& bus, int index, const BusMaterials& m) {
-  auto body = std::shared_ptr<const Mesh>(MeshFactory::BusBody(bus.lengthM, bus.widthM, bus.heightM));
+  auto body = std::shared_ptr<const Mesh>(MeshFactory::BusBody(bus.lengthM, bus.widthM, bus.heightM, bus.wheelbaseM));
   auto wheel = std::shared_ptr<const Mesh>(MeshFactory::Wheel());
   const size_t i = static_cast<size_t>(index);
   std::vector<MaterialPtr> slots{m.body[i], m.glass[i], m.neon[i], m.trim[i]};
   static const MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1}, 0.1f);
   static const MaterialPtr rim = Paint("Rim", {0.62f, 0.63f, 0.66f, 1}, 0.7f, 0.8f);
-  return Template(bus.name, [name = bus.name, body, wheel, slots, length = bus.lengthM,
-                             width = bus.widthM]() -> GameObject& {
+  return Template(bus.name, [name = bus.name, body, wheel, slots, length = bus.lengthM, width = bus.widthM,
+                             wheelbase = bus.wheelbaseM]() -> GameObject& {
     GameObject& root = GameObject::Create(name);
     MeshRenderer& r = root.AddComponent<MeshRenderer>();
     r.SetMesh(body);
     r.SetSharedMaterials(slots);
     for (int w = 0; w < 4; ++w) {
-      Thing("Wheel" + std::to_string(w), wheel, {tyre, rim}, MeshFactory::BusWheelPosition(w, length, width), 0,
+      Thing("Wheel" + std::to_string(w), wheel, {tyre, rim}, MeshFactory::BusWheelPosition(w, length, width, 0.5f, wheelbase), 0,
             &root.GetTransform());
     }
     return root;

@@ -19,6 +19,7 @@ struct GarageBus {
   int price = 0;  // XP [>= 0]
   float speed = 0, acceleration = 0, handle = 0, grip = 0;  // stat bars [0, 100]
   float lengthM = 12, widthM = 2.55f, heightM = 3.1f;       // body size, metres
+  float wheelbaseM = 6.0f;                                  // where the wheels stand, as when driven
 };
 
 struct GarageObstacle {

@@ -110,15 +110,17 @@ std::shared_ptr<Mesh> Wheel(float radius, float width, int segments) {
   return b.Build();
 }
 
-Vector3 BusWheelPosition(int wheel, float length, float width, float radius) {
+Vector3 BusWheelPosition(int wheel, float length, float width, float radius, float wheelbase) {
   assert(wheel >= 0 && wheel < 4 && "a bus has four wheel positions");
   // The tyre's outer wall stands a little proud of the body side.
   const float x = (wheel % 2 == 0 ? -1.0f : 1.0f) * (width * 0.5f - 0.13f);
-  const float z = wheel < 2 ? length * 0.5f - 2.4f : -length * 0.5f + 3.0f;
+  // A given wheelbase (the driving model's) centres the axles on the body's middle.
+  const float z = wheelbase > 0 ? (wheel < 2 ? 0.5f : -0.5f) * wheelbase
+                                : (wheel < 2 ? length * 0.5f - 2.4f : -length * 0.5f + 3.0f);
   return {x, radius, z};
 }
 
-std::shared_ptr<Mesh> BusBody(float length, float width, float height) {
+std::shared_ptr<Mesh> BusBody(float length, float width, float height, float wheelbase) {
   MeshBuilder b("BusBody");
   const float L = length, W = width, H = height;
   const float floorY = 0.35f, sillY = 1.25f, roofY = H - 0.35f;
@@ -177,7 +179,7 @@ std::shared_ptr<Mesh> BusBody(float length, float width, float height) {
   b.SetColor({0.16f, 0.17f, 0.19f, 1});
   b.AddBox({0, (sillY + roofY) * 0.5f, 0}, {W - 0.24f, roofY - sillY - 0.02f, L - 0.3f});
   for (int w = 0; w < 4; ++w) {
-    const Vector3 hub = BusWheelPosition(w, L, W, 0.5f);
+    const Vector3 hub = BusWheelPosition(w, L, W, 0.5f, wheelbase);
     const float side = hub.x < 0 ? -1.0f : 1.0f;
     b.AddBox({side * (W * 0.5f + 0.004f), (floorY + 1.1f) * 0.5f, hub.z}, {0.01f, 1.1f - floorY, 1.3f});
   }

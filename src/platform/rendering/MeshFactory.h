@@ -38,10 +38,10 @@ std::shared_ptr<Mesh> RingArc(float innerRadius, float outerRadius, float fracti
 std::shared_ptr<Mesh> Wheel(float radius = 0.5f, float width = 0.35f, int segments = 16);
 // A city bus body, nose toward +z, doors on the right (+x), without wheels. Slots: 0 body
 // paint, 1 glass, 2 neon underglow, 3 trim (bumpers, lamps, sign; coloured per vertex).
-std::shared_ptr<Mesh> BusBody(float length = 12.0f, float width = 2.55f, float height = 3.1f);
+std::shared_ptr<Mesh> BusBody(float length = 12.0f, float width = 2.55f, float height = 3.1f, float wheelbase = 0);
 // Where the bus body's wheels go: hub centres for a body of the same size (front left,
 // front right, rear left, rear right).
-Vector3 BusWheelPosition(int wheel, float length = 12.0f, float width = 2.55f, float radius = 0.5f);
+Vector3 BusWheelPosition(int wheel, float length = 12.0f, float width = 2.55f, float radius = 0.5f, float wheelbase = 0);
 
 // ---- the street ----
 // Slots: 0 trunk, 1 leaves.
