@@ -89,9 +89,10 @@ void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
   };
   float x = -390;
   for (const Choice& c : choices) {
-    Image& img = MakeImage(pause, std::string(c.name) + "Image", x, -230, 230, 150, {0.3f, 0.7f, 1.0f, 0.2f});
+    // The choice's image frames its button, so its highlight shows round the edge.
+    Image& img = MakeImage(pause, std::string(c.name) + "Image", x, -230, 240, 160, {0.3f, 0.75f, 1.0f, 0.2f});
     ui.*(c.image) = img;
-    UiButton(img, c.name, c.label, 0, 0, 230, 150, h, {c.highlight, c.mode});
+    UiButton(img, c.name, c.label, 0, 0, 200, 120, h, {c.highlight, c.mode});
     x += 260;
   }
   if (Image* first = ui.Buttons.Get()) first->color.a = gameplayUImanager::kChosenOpacity;
@@ -170,13 +171,13 @@ void Build(SceneBuild& build) {
     zoneSound.clip = SoundSynth::Get(Sounds::RingFill);
     zoneSound.loop = true;
     ui.ParkingAudio = zoneSound;
+    BuildBriefing(canvas);  // first, so the pause and result panels draw over it
     BuildHud(ui, canvas);
-    BuildBriefing(canvas);
 
     // The compass follows the chase camera and points at the stop, then at the finish.
     GameObject& compassObject = GameObject::Create("Compass");
     compassObject.GetTransform().SetParent(&canvas.GetTransform(), false);
-    compassObject.AddComponent<Widget>().SetRect(760, 330, 220, 220);
+    compassObject.AddComponent<Widget>().SetRect(760, 290, 220, 220);  // under the pause button
     Compass& compass = compassObject.AddComponent<Compass>();
     compass.cameraSource = [] {
       gameplayUImanager* screen = gameplayUImanager::instance.Get();

@@ -21,6 +21,7 @@
 #include "mission/ShowDoorButtonTrigger.h"
 #include "mission/StandPointScript.h"
 #include "mission/StartPoint.h"
+#include "mission/ZoneGroundRing.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -37,6 +38,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/FigureRenderer.h"
+#include "platform/rendering/FillRing.h"
 #include "platform/rendering/GraphicsQuality.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
@@ -103,6 +105,10 @@ GameObject& Zone(const std::string& name, GameObject& parent, Vector3 localPosit
   GameObject& marker = Child(name + "Marker", zone, {0, 0.03f, 0});
   Draw(marker, ring, {Mat(name + "Glow", color, 0.0f)});
   marker.GetTransform().SetLocalScale({size.x / 5.0f, 1, size.z / 5.0f});
+  GameObject& fillObject = Child(name + "Fill", zone, {0, 0.05f, 0});
+  FillRing& fill = fillObject.AddComponent<FillRing>();
+  fill.color = {color.r, color.g, color.b, 0.9f};
+  zone.AddComponent<ZoneGroundRing>().ring = fill;
   return zone;
 }
 

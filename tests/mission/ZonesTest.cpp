@@ -10,6 +10,8 @@
 #include "mission/FinishPoint.h"
 #include "mission/ParkingPoint.h"
 #include "mission/StartPoint.h"
+#include "mission/ZoneGroundRing.h"
+#include "platform/rendering/FillRing.h"
 
 namespace {
 
@@ -102,6 +104,24 @@ TEST_F(Zones, LeavingEarlyEmptiesAndHidesTheRingAndReEnteringStartsFromZero) {
       << "the second visit needs its own 143 stays";
   ASSERT_TRUE(StepUntilStays("boarding", before + 143));
   EXPECT_TRUE(GameObject::Find("boarding")->GetComponent<StartPoint>()->isComplete);
+}
+
+TEST_F(Zones, TheGroundRingShowsTheScreensFillOnlyWhileTheBusIsInItsZone) {
+  GameObject& zone = MakeZone<StartPoint>("boarding", {0, 0, 0}).GetGameObject();
+  GameObject& other = MakeZone<FinishPoint>("finish", {0, 0, 200}).GetGameObject();
+  FillRing& here = zone.AddComponent<FillRing>();
+  FillRing& there = other.AddComponent<FillRing>();
+  zone.AddComponent<ZoneGroundRing>().ring = here;
+  other.AddComponent<ZoneGroundRing>().ring = there;
+  StartMission();
+  ASSERT_TRUE(StepUntilStays("boarding", 100));
+  Steps(1);  // the rings follow in the frame's update
+  EXPECT_NEAR(here.fill, ring->FillAmount(), 1e-6f);
+  EXPECT_GT(here.fill, 0.6f);
+  EXPECT_EQ(there.fill, 0.0f) << "a zone the bus is not in stays empty";
+  MoveBus({40, 0.3f, 0});
+  Steps(3);
+  EXPECT_EQ(here.fill, 0.0f);
 }
 
 TEST_F(Zones, ACompletedBoardingZoneCompletesAgainOnlyAfterTheBusLeftIt) {
