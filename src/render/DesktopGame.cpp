@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -182,6 +183,7 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   // The game plays itself in the window as it does headless; a person can watch.
   std::unique_ptr<Autopilot> pilot;
   if (cl.autoplay) pilot = std::make_unique<Autopilot>(cl.missions.value_or(15), out);
+  const auto autoplayStart = std::chrono::steady_clock::now();
 
   while (running) {
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -304,14 +306,16 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
     if (pilot && (pilot->Finished() || pilot->Failed())) break;
   }
   if (pilot && !screenshot) {
-    if (pilot->Finished()) {
-      out << "autoplay: completed " << pilot->Completed() << " missions in " << static_cast<int>(session->Elapsed())
-          << " game seconds" << std::endl;
-    } else if (pilot->Failed()) {
-      err << "autoplay: stopped after " << pilot->Completed() << " missions: " << pilot->Reason() << "\n";
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - autoplayStart).count();
+    const std::string line = pilot->Summary(session->Elapsed(), wall);
+    if (pilot->Failed()) {
+      err << line << "\n";
       exitCode = 1;
+    } else {
+      out << line << std::endl;
     }
   }
+
   clock.Report(scene);
   SceneManager::Activated().RemoveListener(sceneListener);
   engine.RemoveSystem(&poses);
