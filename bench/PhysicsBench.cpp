@@ -43,7 +43,7 @@ struct Block {
   std::vector<Box> statics;   // buildings, walls, kerbs, posts
   std::vector<Box> props;     // crates pushed round the ring, so they never sleep
   std::vector<Box> zones;     // triggers the bus drives through
-  VehicleSpec bus;
+  VehicleTuning bus;
   Vector3 busSize{2.5f, 3.1f, 11};
 };
 
@@ -137,7 +137,7 @@ class EngineBlock {
     box.SetSize({b.busSize.x, h, b.busSize.z});
     box.SetCenter({0, 0.45f + h / 2, 0});
     vehicle_ = &bus.AddComponent<VehicleController>();
-    vehicle_->Spec = b.bus;
+    vehicle_->Tuning = b.bus;
     vehicle_->UsePlayerInput = false;
     VehicleInput in;
     in.throttle = kThrottle;

@@ -147,7 +147,7 @@ void Autopilot::Garage() {
   // Buys the next bus as soon as the balance covers it and drives the newest one it owns:
   // steps to it with the arrows, buys, and chooses it, a press at a time.
   VehicleSelection* garage = VehicleSelection::instance.Get();
-  const std::vector<BusSpec>& buses = BusCatalog::Buses();
+  const std::vector<BusModel>& buses = BusCatalog::Buses();
   if (!garage || buses.empty()) return;
   const int count = std::min(garage->VehicleCount(), static_cast<int>(buses.size()));
   const int balance = PreferenceStore::GetInt(PrefKeys::Earning, 0);
@@ -250,7 +250,7 @@ void Autopilot::Report() {
 float Autopilot::PeopleAhead(VehicleController& bus) const {
   // The slowest speed that still stops short of anyone on the bus's path.
   const Transform& t = bus.GetTransform();
-  const float halfLength = bus.Spec.wheelbaseM * 0.5f + 3.0f;
+  const float halfLength = bus.Tuning.wheelbaseM * 0.5f + 3.0f;
   const float halfWidth = 1.3f;
   float limit = 1e9f;
   for (const Handle<GameObject>& h : people_) {
@@ -273,15 +273,15 @@ void Autopilot::Steer(VehicleController& bus, float targetSpeed) {
   const Transform& t = bus.GetTransform();
   const float v = bus.ForwardSpeed();
   const Vector3 forward = t.Forward();
-  const Vector3 rear = t.Position() - forward * (bus.Spec.wheelbaseM * 0.5f);
+  const Vector3 rear = t.Position() - forward * (bus.Tuning.wheelbaseM * 0.5f);
   const float lookahead = std::clamp(5.0f + 0.7f * std::fabs(v), 6.0f, 18.0f);
-  const Vector3 aim = route_.PointAt(route_.Project(rear, along_) + lookahead + bus.Spec.wheelbaseM * 0.5f);
+  const Vector3 aim = route_.PointAt(route_.Project(rear, along_) + lookahead + bus.Tuning.wheelbaseM * 0.5f);
   const Vector3 local = t.InverseTransformPoint(aim);
-  const Vector3 rearLocal{0, 0, -bus.Spec.wheelbaseM * 0.5f};
+  const Vector3 rearLocal{0, 0, -bus.Tuning.wheelbaseM * 0.5f};
   const float dx = local.x - rearLocal.x, dz = local.z - rearLocal.z;
   const float ld = std::max(1.0f, std::sqrt(dx * dx + dz * dz));
   const float alpha = std::atan2(dx, dz);
-  const float delta = std::atan(2.0f * bus.Spec.wheelbaseM * std::sin(alpha) / ld) * Mathf::Rad2Deg;
+  const float delta = std::atan(2.0f * bus.Tuning.wheelbaseM * std::sin(alpha) / ld) * Mathf::Rad2Deg;
   const float limit = std::max(1.0f, bus.SteerLimitDegrees(Kmh(std::fabs(v))));
   VehicleInput in;
   in.steer = std::clamp(delta / limit, -1.0f, 1.0f);

@@ -4,11 +4,11 @@
 #include "content/DataCheck.h"
 #include "platform/Debug.h"
 
-std::optional<std::vector<BusSpec>> BusCatalog::Parse(std::string_view json, std::string_view fileName,
+std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, std::string_view fileName,
                                                       std::string& error) {
   DataCheck check(fileName);
   nlohmann::json doc;
-  auto fail = [&]() -> std::optional<std::vector<BusSpec>> {
+  auto fail = [&]() -> std::optional<std::vector<BusModel>> {
     error = check.Error();
     return std::nullopt;
   };
@@ -17,7 +17,7 @@ std::optional<std::vector<BusSpec>> BusCatalog::Parse(std::string_view json, std
     check.Fail("buses", "must be a list of at least one bus");
     return fail();
   }
-  std::vector<BusSpec> out;
+  std::vector<BusModel> out;
   for (size_t i = 0; i < doc["buses"].size(); ++i) {
     const nlohmann::json& b = doc["buses"][i];
     check.SetPrefix("buses[" + std::to_string(i) + "].");
@@ -25,8 +25,8 @@ std::optional<std::vector<BusSpec>> BusCatalog::Parse(std::string_view json, std
       check.Fail("", "must be an object");
       return fail();
     }
-    BusSpec s;
-    VehicleSpec& d = s.drive;
+    BusModel s;
+    VehicleTuning& d = s.drive;
     const bool ok = check.String(b, "name", s.name) && check.Int(b, "price", 0, 100000000, s.price) &&
                     check.Int(b, "speed", 0, 100, s.speed) && check.Int(b, "acceleration", 0, 100, s.acceleration) &&
                     check.Int(b, "handle", 0, 100, s.handle) && check.Int(b, "grip", 0, 100, s.grip) &&
@@ -50,18 +50,18 @@ std::optional<std::vector<BusSpec>> BusCatalog::Parse(std::string_view json, std
   return out;
 }
 
-const std::vector<BusSpec>& BusCatalog::Buses() {
-  static const std::vector<BusSpec> buses = [] {
+const std::vector<BusModel>& BusCatalog::Buses() {
+  static const std::vector<BusModel> buses = [] {
     std::string error;
     std::optional<std::string> text = ContentData::Read("buses.json");
     if (!text) {
       Debug::LogError("buses.json: the file is missing from the build");
-      return std::vector<BusSpec>{};
+      return std::vector<BusModel>{};
     }
-    std::optional<std::vector<BusSpec>> parsed = Parse(*text, "buses.json", error);
+    std::optional<std::vector<BusModel>> parsed = Parse(*text, "buses.json", error);
     if (!parsed) {
       Debug::LogError(error);
-      return std::vector<BusSpec>{};
+      return std::vector<BusModel>{};
     }
     return *parsed;
   }();

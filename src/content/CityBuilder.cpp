@@ -176,7 +176,7 @@ void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogDat
     source.vertices.insert(source.vertices.end(), {inner - along, outer - along, outer + along, inner + along});
     for (int i : {0, 1, 2, 0, 2, 3}) source.indices.push_back(static_cast<int>(first) + i);
   };
-  for (const MissionSpec& m : missions.missions) {
+  for (const MissionPlan& m : missions.missions) {
     addBay(m.stop);
     if (m.parking) addBay(*m.parking);
   }

@@ -130,7 +130,7 @@ void BuildBriefing(Canvas& canvas) {
   TypeWriterEffects& writer = brief.GetGameObject().AddComponent<TypeWriterEffects>();
   writer.LevelObjectiveText = objective;
   writer.LevelNumberTxt = number;
-  for (const MissionSpec& m : CityBuilder::Missions().missions) writer.LevelsDescription.push_back(m.briefing);
+  for (const MissionPlan& m : CityBuilder::Missions().missions) writer.LevelsDescription.push_back(m.briefing);
   writer.efxSource = typing;
   writer.typeSound1 = SoundSynth::Get(Sounds::Type1);
   writer.typeSound2 = SoundSynth::Get(Sounds::Type2);

@@ -260,7 +260,7 @@ GameObject& Prop(GameObject& parent, int kind, Vector3 position, Vector3 heading
 }
 
 // Props along the route: on the sidewalk's road edge, and cones on the road's edge.
-void Props(GameObject& mission, const MissionSpec& m, int index) {
+void Props(GameObject& mission, const MissionPlan& m, int index) {
   const CityLayout& city = CityBuilder::City();
   const std::vector<GridNode> nodes = MissionCatalog::RouteNodes(CityBuilder::Missions(), m, city);
   if (nodes.size() < 2) return;
@@ -330,28 +330,28 @@ Template Pedestrian() {
   });
 }
 
-Template Bus(const BusSpec& spec, int index) {
-  return Template("Bus" + std::to_string(index), [spec, index]() -> GameObject& {
-    GameObject& bus = GameObject::Create(spec.name);
+Template Bus(const BusModel& design, int index) {
+  return Template("Bus" + std::to_string(index), [design, index]() -> GameObject& {
+    GameObject& bus = GameObject::Create(design.name);
     bus.SetTag(MissionTags::Player);
     bus.SetLayer(Layers::kVehicle);
     Rigidbody& body = bus.AddComponent<Rigidbody>();
-    body.SetMass(spec.drive.massKg);
+    body.SetMass(design.drive.massKg);
     GameObject& chassis = Child("Body", bus, {});
     chassis.SetTag(MissionTags::PlayerCollider);
     chassis.SetLayer(Layers::kVehicle);
-    const float h = spec.heightM - kChassisClearance;
-    Box(chassis, {spec.widthM, h, spec.lengthM}, {0, kChassisClearance + h * 0.5f, 0}, false);
+    const float h = design.heightM - kChassisClearance;
+    Box(chassis, {design.widthM, h, design.lengthM}, {0, kChassisClearance + h * 0.5f, 0}, false);
     VehicleController& vehicle = bus.AddComponent<VehicleController>();
-    vehicle.Spec = spec.drive;
+    vehicle.Tuning = design.drive;
     // The body stands on the ground like the bus it draws, its arches over the driven wheels.
     GameObject& model = Child("Model", bus, {});
-    Draw(model, MeshFactory::BusBody(spec.lengthM, spec.widthM, spec.heightM, spec.drive.wheelbaseM),
+    Draw(model, MeshFactory::BusBody(design.lengthM, design.widthM, design.heightM, design.drive.wheelbaseM),
          {Mat("BusBody" + std::to_string(index), {0.95f, 0.75f, 0.1f, 1}, 0.6f, 0.2f),
           Mat("BusGlass" + std::to_string(index), {0.3f, 0.42f, 0.5f, 0.6f}, 0.9f),
           Mat("BusNeon" + std::to_string(index), {0.1f, 0.8f, 1.0f, 1}, 0.5f),
           Mat("BusTrim" + std::to_string(index), Color::White(), 0.4f)});
-    GameObject& marker = Child("PlayerCarMarker", bus, {0, spec.heightM, 0});
+    GameObject& marker = Child("PlayerCarMarker", bus, {0, design.heightM, 0});
     marker.SetTag(MissionTags::PlayerCar);
     AudioSource& hum = bus.AddComponent<AudioSource>();
     hum.clip = SoundSynth::Get(Sounds::EngineHum);
@@ -365,43 +365,43 @@ Template Bus(const BusSpec& spec, int index) {
 
 std::vector<Template> Buses() {
   std::vector<Template> out;
-  const std::vector<BusSpec>& buses = BusCatalog::Buses();
+  const std::vector<BusModel>& buses = BusCatalog::Buses();
   for (size_t i = 0; i < buses.size(); ++i) out.push_back(Bus(buses[i], static_cast<int>(i)));
   return out;
 }
 
-Template Mission(const MissionSpec& spec, int index) {
-  return Template("Mission" + std::to_string(index), [spec, index]() -> GameObject& {
+Template Mission(const MissionPlan& plan, int index) {
+  return Template("Mission" + std::to_string(index), [plan, index]() -> GameObject& {
     const CityLayout& city = CityBuilder::City();
     GameObject& mission = GameObject::Create("Mission" + std::to_string(index));
     LevelHandler& level = mission.AddComponent<LevelHandler>();
     BusStopsParent& stops = mission.AddComponent<BusStopsParent>();
 
-    BusStopScript& stop = Stop(mission, "BusStop", spec.stop, false, index * 2);
+    BusStopScript& stop = Stop(mission, "BusStop", plan.stop, false, index * 2);
     stops.AllBusStops.push_back(stop.GetGameObject());
-    if (spec.parking) {
-      BusStopScript& second = Stop(mission, "ParkingStop", *spec.parking, true, index * 2 + 1);
+    if (plan.parking) {
+      BusStopScript& second = Stop(mission, "ParkingStop", *plan.parking, true, index * 2 + 1);
       stops.AllBusStops.push_back(second.GetGameObject());
     }
 
     // The start object: a beacon over the boarding stop, shown from the start of the run.
     GameObject& beacon = Child("StartBeacon", mission, {});
-    beacon.GetTransform().SetPosition(MissionCatalog::SpotPosition(spec.stop, city) + Vector3{0, 7, 0});
+    beacon.GetTransform().SetPosition(MissionCatalog::SpotPosition(plan.stop, city) + Vector3{0, 7, 0});
     Draw(beacon, MeshFactory::Cone(0.8f, 1.6f, 12), {Mat("Beacon", {1.0f, 0.8f, 0.1f, 0.8f}, 0.3f)});
     beacon.GetTransform().SetLocalRotation(Quaternion::Euler({180, 0, 0}));
     level.StartPoint = beacon;
 
-    const Vector3 finishAt = MissionCatalog::SpotPosition(spec.finish, city);
+    const Vector3 finishAt = MissionCatalog::SpotPosition(plan.finish, city);
     GameObject& finish = Zone("FinishZone", mission, {}, {3.0f, 2.5f, 6.0f}, {0.2f, 1.0f, 0.35f, 0.45f});
     finish.GetTransform().SetPosition(finishAt);
-    finish.GetTransform().SetRotation(Facing(CityLayout::Heading(spec.finish.from, spec.finish.to)));
+    finish.GetTransform().SetRotation(Facing(CityLayout::Heading(plan.finish.from, plan.finish.to)));
     finish.AddComponent<FinishPoint>();
     level.FinishPoint = finish;
 
-    Props(mission, spec, index);
+    Props(mission, plan, index);
     const Template walker = Pedestrian();
     // The lower graphics quality levels (slow machines) get a thinner crowd.
-    const int walkers = std::min(spec.pedestrians, GraphicsQuality::Current().pedestrianCount);
+    const int walkers = std::min(plan.pedestrians, GraphicsQuality::Current().pedestrianCount);
     for (int n = 0; n < walkers; ++n) {
       Object::Instantiate(walker, SidewalkPoint(), Quaternion::Euler({0, Random::Range(0.0f, 360.0f), 0}))
           .GetTransform()

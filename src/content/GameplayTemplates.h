@@ -7,8 +7,8 @@
 
 #include "platform/Template.h"
 
-struct BusSpec;
-struct MissionSpec;
+struct BusModel;
+struct MissionPlan;
 
 namespace GameplayTemplates {
 
@@ -16,9 +16,9 @@ namespace GameplayTemplates {
 inline constexpr int kSidewalkAreaMask = 1 << 0;
 inline constexpr int kAllAreasMask = -1;
 
-Template Bus(const BusSpec& spec, int index);
+Template Bus(const BusModel& design, int index);
 std::vector<Template> Buses();
-Template Mission(const MissionSpec& spec, int index);
+Template Mission(const MissionPlan& plan, int index);
 std::vector<Template> Missions();
 // A pedestrian that wanders the sidewalks and dies under a bus.
 Template Pedestrian();

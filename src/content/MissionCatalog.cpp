@@ -87,22 +87,22 @@ std::optional<MissionCatalogData> MissionCatalog::Parse(std::string_view json, s
       check.Fail("", "must be an object");
       return fail();
     }
-    MissionSpec spec;
-    if (!check.String(m, "name", spec.name) || !check.String(m, "briefing", spec.briefing, true) ||
-        !ReadSpot(check, m, "stop", city, spec.stop) || !ReadSpot(check, m, "finish", city, spec.finish) ||
-        !check.Int(m, "pedestrians", 0, 500, spec.pedestrians) || !check.Int(m, "props", 0, 200, spec.props) ||
-        !check.Int(m, "cones", 0, 50, spec.cones)) {
+    MissionPlan plan;
+    if (!check.String(m, "name", plan.name) || !check.String(m, "briefing", plan.briefing, true) ||
+        !ReadSpot(check, m, "stop", city, plan.stop) || !ReadSpot(check, m, "finish", city, plan.finish) ||
+        !check.Int(m, "pedestrians", 0, 500, plan.pedestrians) || !check.Int(m, "props", 0, 200, plan.props) ||
+        !check.Int(m, "cones", 0, 50, plan.cones)) {
       return fail();
     }
     if (m.contains("parking")) {
       StreetSpot p;
       if (!ReadSpot(check, m, "parking", city, p)) return fail();
-      spec.parking = p;
+      plan.parking = p;
     }
-    data.missions.push_back(spec);
+    data.missions.push_back(plan);
     std::vector<GridNode> nodes = {data.depot.from, data.depot.to};
-    bool ok = Extend(nodes, spec.stop, city) && (!spec.parking || Extend(nodes, *spec.parking, city)) &&
-              Extend(nodes, spec.finish, city);
+    bool ok = Extend(nodes, plan.stop, city) && (!plan.parking || Extend(nodes, *plan.parking, city)) &&
+              Extend(nodes, plan.finish, city);
     if (!ok) {
       check.Fail("finish", "the route from the depot through the stops needs a U-turn");
       return fail();
@@ -111,7 +111,7 @@ std::optional<MissionCatalogData> MissionCatalog::Parse(std::string_view json, s
   return data;
 }
 
-std::vector<GridNode> MissionCatalog::RouteNodes(const MissionCatalogData& data, const MissionSpec& m,
+std::vector<GridNode> MissionCatalog::RouteNodes(const MissionCatalogData& data, const MissionPlan& m,
                                                  const CityLayout& city) {
   std::vector<GridNode> nodes = {data.depot.from, data.depot.to};
   Extend(nodes, m.stop, city);

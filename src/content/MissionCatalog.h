@@ -17,7 +17,7 @@ struct StreetSpot {
   float t = 0.5f;  // [Limit: 0.25..0.75], away from the crossings
 };
 
-struct MissionSpec {
+struct MissionPlan {
   std::string name;
   std::string briefing;
   StreetSpot stop;                    // the boarding zone's bus stop
@@ -30,7 +30,7 @@ struct MissionSpec {
 
 struct MissionCatalogData {
   StreetSpot depot;
-  std::vector<MissionSpec> missions;
+  std::vector<MissionPlan> missions;
 };
 
 class MissionCatalog {
@@ -45,7 +45,7 @@ class MissionCatalog {
 
   // The route of a mission as a list of street nodes the bus passes, from the depot street's
   // end node to the finish street's end node, each neighbouring the next.
-  static std::vector<GridNode> RouteNodes(const MissionCatalogData& data, const MissionSpec& m,
+  static std::vector<GridNode> RouteNodes(const MissionCatalogData& data, const MissionPlan& m,
                                           const CityLayout& city);
   // Where a spot lies: the middle of its right-hand lane.
   static Vector3 SpotPosition(const StreetSpot& s, const CityLayout& city);

@@ -121,7 +121,7 @@ RoutePath RoutePath::Build(const CityLayout& city, Vector3 start, const std::vec
   return path;
 }
 
-RoutePath RoutePath::ForMission(const CityLayout& city, const MissionCatalogData& data, const MissionSpec& m,
+RoutePath RoutePath::ForMission(const CityLayout& city, const MissionCatalogData& data, const MissionPlan& m,
                                 const RouteSettings& settings) {
   std::vector<GridNode> nodes = MissionCatalog::RouteNodes(data, m, city);
   Vector3 start = MissionCatalog::SpotPosition(data.depot, city);

@@ -32,7 +32,7 @@ class RoutePath {
                          const std::vector<Vector3>& stops, Vector3 end, const RouteSettings& settings = {});
   // The path of a mission from the depot: stops at the boarding stop, the parking stop if any,
   // and ends at the finish.
-  static RoutePath ForMission(const CityLayout& city, const MissionCatalogData& data, const MissionSpec& m,
+  static RoutePath ForMission(const CityLayout& city, const MissionCatalogData& data, const MissionPlan& m,
                               const RouteSettings& settings = {});
 
   const std::vector<Point>& Points() const { return points_; }

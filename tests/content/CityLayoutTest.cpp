@@ -82,7 +82,7 @@ TEST(MissionCatalog, ShippedMissionsLoadAndEachRouteIsConnected) {
   ASSERT_EQ(data->missions.size(), 15u);
   size_t previousLength = 0;
   for (size_t k = 0; k < data->missions.size(); ++k) {
-    const MissionSpec& m = data->missions[k];
+    const MissionPlan& m = data->missions[k];
     auto nodes = MissionCatalog::RouteNodes(*data, m, city);
     ASSERT_GE(nodes.size(), 2u);
     for (size_t n = 1; n < nodes.size(); ++n) {

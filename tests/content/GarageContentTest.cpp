@@ -34,7 +34,7 @@ TEST(GarageContent, TheShippedBusesAreAffordableInAFewMissionsAndMatchTheMission
   auto buses = GarageContent::ParseBuses(*ContentData::Read("buses.json"), "buses.json", error);
   ASSERT_TRUE(buses) << error;
   ASSERT_GE(buses->size(), 4u);
-  const std::vector<BusSpec>& driven = BusCatalog::Buses();
+  const std::vector<BusModel>& driven = BusCatalog::Buses();
   ASSERT_EQ(driven.size(), buses->size()) << "the garage and the missions share one vehicle list";
   int total = 0;
   for (size_t i = 0; i < buses->size(); ++i) {

@@ -20,7 +20,7 @@ Shipped Load() {
 TEST(RoutePath, EveryMissionRouteKeepsABusWidthOnTheRoad) {
   Shipped s = Load();
   for (size_t k = 0; k < s.data.missions.size(); ++k) {
-    const MissionSpec& m = s.data.missions[k];
+    const MissionPlan& m = s.data.missions[k];
     RoutePath path = RoutePath::ForMission(s.city, s.data, m);
     const auto& pts = path.Points();
     ASSERT_GT(pts.size(), 50u);

@@ -14,6 +14,12 @@ void Perpendiculars(Vector3 axis, Vector3& u, Vector3& v) {
   v = Vector3::Cross(a, u).Normalized();
 }
 
+// Point `i` of `segments` round a circle of `radius` in the plane of u and v.
+Vector3 RimPoint(Vector3 u, Vector3 v, float radius, int i, int segments) {
+  const float a = 2.0f * Mathf::Pi * static_cast<float>(i) / static_cast<float>(segments);
+  return (u * std::cos(a) + v * std::sin(a)) * radius;
+}
+
 }  // namespace
 
 MeshBuilder::MeshBuilder(std::string name) : mesh_(std::make_shared<Mesh>()) { mesh_->name = std::move(name); }
@@ -81,10 +87,7 @@ void MeshBuilder::AddCylinder(Vector3 from, Vector3 to, float radius, int segmen
   const Vector3 axis = (to - from).Normalized();
   Vector3 u, v;
   Perpendiculars(axis, u, v);
-  auto rim = [&](int i) {
-    float a = 2.0f * Mathf::Pi * static_cast<float>(i) / static_cast<float>(segments);
-    return (u * std::cos(a) + v * std::sin(a)) * radius;
-  };
+  auto rim = [&](int i) { return RimPoint(u, v, radius, i, segments); };
   for (int i = 0; i < segments; ++i) {
     Vector3 r0 = rim(i), r1 = rim(i + 1);
     Vector3 out = (r0 + r1).Normalized();
@@ -101,10 +104,7 @@ void MeshBuilder::AddCone(Vector3 base, Vector3 tip, float radius, int segments)
   const Vector3 axis = (tip - base).Normalized();
   Vector3 u, v;
   Perpendiculars(axis, u, v);
-  auto rim = [&](int i) {
-    float a = 2.0f * Mathf::Pi * static_cast<float>(i) / static_cast<float>(segments);
-    return (u * std::cos(a) + v * std::sin(a)) * radius;
-  };
+  auto rim = [&](int i) { return RimPoint(u, v, radius, i, segments); };
   for (int i = 0; i < segments; ++i) {
     Vector3 r0 = rim(i), r1 = rim(i + 1);
     Vector3 mid = base + (r0 + r1) * 0.5f;

@@ -84,7 +84,7 @@ void VehicleController::Start() { Build(); }
 
 void VehicleController::Build() {
   if (!body_ || vehicle_) return;
-  const VehicleSpec& s = Spec;
+  const VehicleTuning& s = Tuning;
   body_->SetMass(s.massKg);
   body_->SetCenterOfMass({0, s.centerOfMassHeightM, 0});
   body_->SetSleepingAllowed(false);
@@ -168,9 +168,9 @@ void VehicleController::WheelPose(int index, Vector3* position, Quaternion* rota
 }
 
 float VehicleController::SteerLimitDegrees(float speedKmh) const {
-  const float top = std::max(1.0f, Spec.topSpeedKmh);
+  const float top = std::max(1.0f, Tuning.topSpeedKmh);
   const float f = std::clamp(std::fabs(speedKmh) / top, 0.0f, 1.0f);
-  return Spec.maxSteerDegrees * (1.0f - f * (2.0f / 3.0f));
+  return Tuning.maxSteerDegrees * (1.0f - f * (2.0f / 3.0f));
 }
 
 void VehicleController::ReadPlayerInput() {
@@ -192,7 +192,7 @@ void VehicleController::FixedUpdate() {
 }
 
 void VehicleController::Drive(float dt) {
-  const VehicleSpec& s = Spec;
+  const VehicleTuning& s = Tuning;
   const float speed = ForwardSpeed();
   const float kmh = std::fabs(speed) * 3.6f;
   const float throttle = Clamp1(input_.throttle);

@@ -40,7 +40,7 @@ struct VehicleInput {
 };
 
 // The designer's numbers for one vehicle (buses.json gives them per bus).
-struct VehicleSpec {
+struct VehicleTuning {
   float massKg = 12000;
   float topSpeedKmh = 80;
   float engineForceN = 32000;  // at the driven wheels, from rest
@@ -59,7 +59,7 @@ class VehicleController : public Behaviour {
   VehicleController();
   ~VehicleController() override;
 
-  VehicleSpec Spec;           // read when the controller starts
+  VehicleTuning Tuning;           // read when the controller starts
   bool UsePlayerInput = true;  // false: SetInput drives it
 
   void SetInput(const VehicleInput& input) { input_ = input; }
@@ -78,7 +78,7 @@ class VehicleController : public Behaviour {
 
   // Wheels for drawing: count, radius and world pose (spin included).
   int WheelCount() const;
-  float WheelRadius() const { return Spec.wheelRadiusM; }
+  float WheelRadius() const { return Tuning.wheelRadiusM; }
   void WheelPose(int index, Vector3* position, Quaternion* rotation) const;
 
   // The speed-dependent steering limit, degrees: full lock at rest, a third of it at top speed.

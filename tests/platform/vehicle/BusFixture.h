@@ -15,7 +15,7 @@
 
 struct BusData {
   std::string name;
-  VehicleSpec spec;
+  VehicleTuning tuning;
   float lengthM = 12;
   float widthM = 2.5f;
   float heightM = 3.2f;
@@ -24,7 +24,7 @@ struct BusData {
 // The buses of the game's data file, read as the game reads them, with its body sizes.
 inline std::vector<BusData> LoadBuses() {
   std::vector<BusData> out;
-  for (const BusSpec& b : BusCatalog::Buses()) out.push_back({b.name, b.drive, b.lengthM, b.widthM, b.heightM});
+  for (const BusModel& b : BusCatalog::Buses()) out.push_back({b.name, b.drive, b.lengthM, b.widthM, b.heightM});
   return out;
 }
 
@@ -52,7 +52,7 @@ class BusTest : public EngineTest {
     bus.SetLayer(Layers::kVehicle);
     bus.GetTransform().SetPosition(at);
     bus.GetTransform().SetRotation(Quaternion::Euler(0, headingDegrees, 0));
-    bus.AddComponent<Rigidbody>().SetMass(d.spec.massKg);
+    bus.AddComponent<Rigidbody>().SetMass(d.tuning.massKg);
     GameObject& chassis = GameObject::Create("Body");
     chassis.GetTransform().SetParent(&bus.GetTransform(), false);
     chassis.SetTag("PlayerCollider");
@@ -62,7 +62,7 @@ class BusTest : public EngineTest {
     box.SetSize({d.widthM, h, d.lengthM});
     box.SetCenter({0, kClearanceM + h * 0.5f, 0});
     VehicleController& v = bus.AddComponent<VehicleController>();
-    v.Spec = d.spec;
+    v.Tuning = d.tuning;
     v.UsePlayerInput = false;
     return v;
   }

@@ -46,8 +46,8 @@ TEST(BusData, TheGameHasFourBusesOfAboutTwelveTonnes) {
   const std::vector<BusData> buses = LoadBuses();
   ASSERT_EQ(buses.size(), 4u) << "buses.json is read through ContentData";
   for (const BusData& b : buses) {
-    EXPECT_GE(b.spec.massKg, 11000) << b.name;
-    EXPECT_LE(b.spec.massKg, 14000) << b.name;
+    EXPECT_GE(b.tuning.massKg, 11000) << b.name;
+    EXPECT_LE(b.tuning.massKg, 14000) << b.name;
   }
 }
 
@@ -66,7 +66,7 @@ TEST_P(EveryBus, FullThrottleReaches50KmhIn8To20SecondsAndTopsOutAt70To90) {
   const float top = v.SpeedKmh();
   EXPECT_GE(top, 70.0f);
   EXPECT_LE(top, 90.0f);
-  EXPECT_LE(top, bus.spec.topSpeedKmh) << "the governor holds it under the bus's own top speed";
+  EXPECT_LE(top, bus.tuning.topSpeedKmh) << "the governor holds it under the bus's own top speed";
   EXPECT_EQ(v.Gear(), 5);
   EXPECT_GT(v.EngineSpeed(), 0.5f);
   EXPECT_LE(v.EngineSpeed(), 1.0f);
@@ -312,8 +312,8 @@ TEST_F(VehicleInputs, TheWheelsStandOnTheGroundAtTheCornersOfTheWheelbase) {
     v.WheelPose(i, &p, &q);
     const Vector3 local = v.GetTransform().InverseTransformPoint(p);
     EXPECT_NEAR(p.y, v.WheelRadius(), 0.02f) << "wheel " << i << " touches the ground";
-    EXPECT_NEAR(std::fabs(local.x), bus.spec.trackM / 2, 0.01f);
-    EXPECT_NEAR(std::fabs(local.z), bus.spec.wheelbaseM / 2, 0.01f);
+    EXPECT_NEAR(std::fabs(local.x), bus.tuning.trackM / 2, 0.01f);
+    EXPECT_NEAR(std::fabs(local.z), bus.tuning.wheelbaseM / 2, 0.01f);
     EXPECT_EQ(local.z > 0, i < 2) << "the first two steer, at the front";
   }
 }
