@@ -15,10 +15,10 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err)
   int exitCode = 0;
   std::unique_ptr<GameSession> session = GameSession::Open(cl, out, err, exitCode);
   if (!session) return exitCode;
-  if (cl.autoplay) return Autoplay(*session, cl.missions.value_or(15), out, err);
+  if (cl.autoplay) return session->Close(Autoplay(*session, cl.missions.value_or(15), out, err), err);
   Engine& engine = session->GetEngine();
   while (!session->ShouldStop()) engine.Tick(kFrameSeconds);
-  return 0;
+  return session->Close(0, err);
 }
 
 int GameRunner::Autoplay(GameSession& session, int missions, std::ostream& out, std::ostream& err) {

@@ -1,13 +1,15 @@
 #include "app/GameSession.h"
 
-#include <csignal>
+#include <chrono>
 #include <ostream>
 
 #include "app/GameRunner.h"
+#include "app/StopSignal.h"
 #include "content/PromotionWidgets.h"
 #include "content/Scenes.h"
 #include "platform/Application.h"
 #include "platform/DataFolder.h"
+#include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -16,8 +18,9 @@
 #include "platform/web/WebRequest.h"
 
 namespace {
-volatile std::sig_atomic_t gStopSignal = 0;
-extern "C" void OnStopSignal(int) { gStopSignal = 1; }
+constexpr const char* StoreFileName = "prefs.sqlite";
+// At the end of a run, how long saving waits for a lock another process holds.
+constexpr std::chrono::milliseconds FinalLockWait{5000};
 }  // namespace
 
 std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostream& out, std::ostream& err,
@@ -34,7 +37,7 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
     for (const std::string& n : SceneManager::RegisteredNames()) {
       if (n != "Splash") names += (names.empty() ? "" : ", ") + n;
     }
-    err << "citybus: unknown scene '" << *cl.scene << "' (scenes: " << names << ")\n";
+    err << "citybus: unknown scene '" << Debug::Escape(*cl.scene) << "' (scenes: " << names << ")\n";
     exitCode = 2;
     return nullptr;
   }
@@ -42,14 +45,14 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   std::filesystem::path dataDir = cl.dataDir ? *cl.dataDir : DataFolder::Default();
   std::string error;
   if (!DataFolder::Prepare(dataDir, error)) {
-    err << "citybus: " << error << "\n";
+    err << "citybus: " << Debug::Escape(error) << "\n";
     exitCode = 1;
     return nullptr;
   }
   DataFolder::Use(dataDir);
-  s->prefs_ = PreferenceDatabase::Open(dataDir / "prefs.sqlite", error);
+  s->prefs_ = PreferenceDatabase::Open(dataDir / StoreFileName, error);
   if (!s->prefs_) {
-    err << "citybus: " << error << "\n";
+    err << "citybus: " << Debug::Escape(error) << "\n";
     exitCode = 1;
     return nullptr;
   }
@@ -65,10 +68,6 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   // A house advert waits for a player to close it; without one it would never end.
   PromotionWidgets::SetHouseAdverts(interactive);
 
-  gStopSignal = 0;
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-
   s->engine_ = std::make_unique<Engine>();
   SceneManager::Activated().AddListener([&out](const std::string& name) { out << "scene: " << name << std::endl; });
   SceneManager::LoadScene("Splash");
@@ -77,14 +76,22 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
 }
 
 GameSession::~GameSession() {
-  engine_.reset();  // objects may still write saved progress as they go
+  engine_.reset();
   PreferenceStore::Use(nullptr);
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+}
+
+int GameSession::Close(int exitCode, std::ostream& err) {
+  engine_.reset();  // objects may still write saved progress as they go
+  if (!prefs_) return exitCode;
+  const std::size_t pending = prefs_->PendingCount();
+  if (prefs_->Flush(FinalLockWait)) return exitCode;
+  err << "citybus: progress of this run could not be saved to '" << Debug::Escape(prefs_->File().string())
+      << "' (" << Debug::Escape(prefs_->LastError()) << "); " << pending << " change(s) lost\n";
+  return 1;
 }
 
 bool GameSession::ShouldStop() const {
-  if (gStopSignal || Application::IsQuitRequested()) return true;
+  if (StopSignal::Raised() || Application::IsQuitRequested()) return true;
   return cl_.seconds && Elapsed() + 1e-9 >= *cl_.seconds;
 }
 

@@ -20,6 +20,12 @@ class GameSession {
                                            int& exitCode);
   ~GameSession();
 
+  // Ends the run: the engine goes (objects may still write as they go), then whatever saved
+  // progress the disk refused during the run is written, waiting a few seconds for a lock
+  // another process holds. Returns `exitCode`, or 1 with one line on `err` when progress could
+  // not be saved. The engine is gone afterwards.
+  int Close(int exitCode, std::ostream& err);
+
   Engine& GetEngine() { return *engine_; }
   const CommandLine& Options() const { return cl_; }
   // The scene the splash leads to.

@@ -1,6 +1,7 @@
 #include "app/PrefsTool.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "platform/DataFolder.h"
+#include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
@@ -19,7 +21,7 @@ constexpr std::string_view StoreFileName = "prefs.sqlite";
 constexpr std::string_view Usage = "usage: citybus prefs list | get KEY | set KEY int|float VALUE | reset";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-  err << "citybus prefs: " << problem << " (" << Usage << ")\n";
+  err << "citybus prefs: " << Debug::Escape(problem) << " (" << Usage << ")\n";
   return ExitUsage;
 }
 
@@ -30,7 +32,8 @@ std::string FormatFloat(float value) {
 }
 
 std::string FormatEntry(const PreferenceDatabase::Entry& e) {
-  return e.key + (e.isFloat ? "\tfloat\t" + FormatFloat(e.floatValue) : "\tint\t" + std::to_string(e.intValue));
+  // One line an entry, whatever bytes a key of the file holds.
+  return Debug::Escape(e.key) + (e.isFloat ? "\tfloat\t" + FormatFloat(e.floatValue) : "\tint\t" + std::to_string(e.intValue));
 }
 
 // A key the list format can show on one line.
@@ -77,14 +80,40 @@ ParsedValue ParseValue(std::string_view kind, std::string_view text) {
   return parsed;
 }
 
+// The tool waits this long for a lock a running game holds while it commits.
+constexpr std::chrono::milliseconds LockWait{2000};
+
 std::unique_ptr<PreferenceDatabase> OpenStore(const std::filesystem::path& dataDir, std::ostream& err) {
   std::string error;
   if (!DataFolder::Prepare(dataDir, error)) {
-    err << "citybus prefs: " << error << "\n";
+    err << "citybus prefs: " << Debug::Escape(error) << "\n";
     return nullptr;
   }
   std::unique_ptr<PreferenceDatabase> db = PreferenceDatabase::Open(dataDir / StoreFileName, error);
-  if (!db) err << "citybus prefs: " << error << "\n";
+  if (!db) {
+    err << "citybus prefs: " << Debug::Escape(error) << "\n";
+    return nullptr;
+  }
+  db->SetLockWait(LockWait);
+  return db;
+}
+
+// `list` and `get` only read: nothing is created or written, so they work on a full disk, in a
+// read-only folder and beside a running game. No store file yet reads as an empty store.
+std::unique_ptr<PreferenceDatabase> OpenStoreToRead(const std::filesystem::path& dataDir, std::ostream& err) {
+  const std::filesystem::path file = dataDir / StoreFileName;
+  std::error_code ec;
+  const std::filesystem::file_status folder = std::filesystem::status(dataDir, ec);
+  if ((ec && ec != std::errc::no_such_file_or_directory) ||
+      (std::filesystem::exists(folder) && !std::filesystem::is_directory(folder))) {
+    err << "citybus prefs: cannot read saved progress in '" << Debug::Escape(dataDir.string())
+        << "': " << (ec ? ec.message() : "it is not a folder") << "\n";
+    return nullptr;
+  }
+  if (!std::filesystem::exists(file, ec)) return PreferenceDatabase::OpenInMemory();
+  std::string error;
+  std::unique_ptr<PreferenceDatabase> db = PreferenceDatabase::OpenReadOnly(file, error);
+  if (!db) err << "citybus prefs: " << Debug::Escape(error) << "\n";
   return db;
 }
 
@@ -115,8 +144,10 @@ int RunPrefsTool(const std::vector<std::string>& args, const std::filesystem::pa
     return UsageError(err, "unknown subcommand '" + command + "'");
   }
 
-  std::unique_ptr<PreferenceDatabase> db = OpenStore(dataDir, err);
+  const bool readOnly = command == "list" || command == "get";
+  std::unique_ptr<PreferenceDatabase> db = readOnly ? OpenStoreToRead(dataDir, err) : OpenStore(dataDir, err);
   if (!db) return ExitFailure;
+  const std::string storeName = Debug::Escape((dataDir / StoreFileName).string());
 
   if (command == "list") {
     for (const PreferenceDatabase::Entry& e : db->List()) out << FormatEntry(e) << "\n";
@@ -131,26 +162,29 @@ int RunPrefsTool(const std::vector<std::string>& args, const std::filesystem::pa
       out << FormatFloat(*f) << "\n";
       return ExitOk;
     }
-    err << "citybus prefs: no key '" << args[1] << "' in '" << db->File().string() << "'\n";
+    err << "citybus prefs: no key '" << Debug::Escape(args[1]) << "' in '" << storeName << "'\n";
     return ExitFailure;
   }
   if (command == "set") {
     const bool saved =
         value.isFloat ? db->SetFloat(args[1], value.floatValue) : db->SetInt(args[1], value.intValue);
     if (!saved) {
-      err << "citybus prefs: cannot save key '" << args[1] << "' to '" << db->File().string() << "'\n";
+      err << "citybus prefs: cannot save key '" << args[1] << "' to '" << storeName << "' ("
+          << Debug::Escape(db->LastError()) << ")\n";
       return ExitFailure;
     }
     out << FormatEntry({args[1], value.isFloat, value.intValue, value.floatValue}) << "\n";
     return ExitOk;
   }
-  // reset
-  for (const PreferenceDatabase::Entry& e : db->List()) {
-    if (!db->Remove(e.key)) {
-      err << "citybus prefs: cannot remove key '" << e.key << "' from '" << db->File().string() << "'\n";
-      return ExitFailure;
-    }
-    out << FormatEntry(e) << "\n";
+  // reset: every row goes, those the game cannot read included.
+  const std::vector<PreferenceDatabase::Entry> entries = db->List();
+  const std::int64_t removed = db->RemoveAll();
+  if (removed < 0) {
+    err << "citybus prefs: cannot remove the keys of '" << storeName << "'\n";
+    return ExitFailure;
   }
+  for (const PreferenceDatabase::Entry& e : entries) out << FormatEntry(e) << "\n";
+  const std::int64_t unreadable = removed - static_cast<std::int64_t>(entries.size());
+  if (unreadable > 0) out << "(and " << unreadable << " row(s) that held no readable value)\n";
   return ExitOk;
 }

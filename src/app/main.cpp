@@ -8,16 +8,20 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "app/PrefsTool.h"
+#include "app/StopSignal.h"
 #include "platform/DataFolder.h"
+#include "platform/Debug.h"
 #include "render/DesktopGame.h"
 #include "render/GalleryScene.h"
 
 int main(int argc, char** argv) {
+  // First of all: a stop signal from here on ends the run cleanly.
+  StopSignal::Install();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<CommandLine> cl = CommandLine::Parse(args, error);
   if (!cl) {
-    std::cerr << error << "\n";
+    std::cerr << Debug::Escape(error) << "\n";  // the line may quote any bytes given
     return 2;
   }
   switch (cl->mode) {

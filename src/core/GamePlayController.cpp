@@ -62,11 +62,15 @@ TimedRoutine GamePlayController::DelayLevelFailed() {
 }
 
 void GamePlayController::LevelComplete() {
-  int unlocked = PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0);
-  if (SelectedMission != kLastMission && unlocked == SelectedMission) {
-    PrefKeys::AddToCounter(PrefKeys::UnlockedMission, 1);
+  {
+    // The unlock and the reward are saved together or not at all.
+    PreferenceStore::Batch together;
+    int unlocked = PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0);
+    if (SelectedMission != kLastMission && unlocked == SelectedMission) {
+      PrefKeys::AddToCounter(PrefKeys::UnlockedMission, 1);
+    }
+    PrefKeys::AddToCounter(PrefKeys::Earning, kReward);
   }
-  PrefKeys::AddToCounter(PrefKeys::Earning, kReward);
   if (gameplayUImanager* ui = gameplayUImanager::instance.Get()) {
     if (GameObject* panel = ui->CompletePanel.Get()) panel->SetActive(true);
   }

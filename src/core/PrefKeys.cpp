@@ -39,13 +39,6 @@ std::string PaintKey(int vehicle, std::string_view suffix) {
   return key;
 }
 
-int AddToCounter(std::string_view key, int amount) {
-  const std::int64_t sum = std::int64_t{PreferenceStore::GetInt(key, 0)} + amount;
-  const int clamped = sum > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
-                      : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
-                                                              : static_cast<int>(sum);
-  PreferenceStore::SetInt(key, clamped);
-  return clamped;
-}
+int AddToCounter(std::string_view key, int amount) { return PreferenceStore::AddInt(key, amount); }
 
 }  // namespace PrefKeys

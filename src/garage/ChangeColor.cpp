@@ -20,6 +20,8 @@ void ChangeColor::Start() {
   instance = this;
   Retarget();
   if (!PrefKeys::IsDefaultPaintWritten(PreferenceStore::GetInt(PrefKeys::Default, 0))) {
+    // The flag is saved with the paint it stands for.
+    PreferenceStore::Batch together;
     DefaultColors();
     PreferenceStore::SetInt(PrefKeys::Default, 1);
   }
@@ -77,6 +79,7 @@ void ChangeColor::ConfirmColor() {
       {PrefKeys::RedMat, R},   {PrefKeys::GreenMat, G},  {PrefKeys::BlueMat, B},  {PrefKeys::GlossMat, Glossiness},
       {PrefKeys::MetalMat, Metallic}, {PrefKeys::GlassR, gR}, {PrefKeys::GlassG, gG}, {PrefKeys::GlassB, gB},
       {PrefKeys::GlassA, gA},  {PrefKeys::neonR, nR},    {PrefKeys::neonG, nG},   {PrefKeys::neonB, nB}};
+  PreferenceStore::Batch together;  // a bus's paint is saved whole
   for (const auto& [suffix, value] : values) PreferenceStore::SetFloat(PrefKeys::PaintKey(CarSelected, suffix), value);
 }
 

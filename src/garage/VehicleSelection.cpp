@@ -148,8 +148,10 @@ void VehicleSelection::BuyBtn() {
   const int balance = PreferenceStore::GetInt(PrefKeys::Earning, 0);
   const int price = At(Price, carindex);
   if (balance >= price) {
+    // Ownership and price are saved together: never a bus for free, never XP gone for nothing.
+    PreferenceStore::Batch together;
     PreferenceStore::SetInt(PrefKeys::CarKey(carindex), 1);
-    PreferenceStore::SetInt(PrefKeys::Earning, balance - price);
+    PrefKeys::AddToCounter(PrefKeys::Earning, -price);
     ShowOwned();
   } else {
     // Each refusal runs its own routine, so the panel goes 1 s after the first of them.

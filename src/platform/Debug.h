@@ -18,6 +18,10 @@ class Debug {
   static void Log(std::string_view text);
   // Writes "error: TEXT" to stderr and keeps the record while a LogCapture is alive.
   static void LogError(std::string_view text);
+  // `text` fit for one line of a terminal: each control byte (below 0x20, and 0x7f) becomes
+  // \n, \r, \t or \xNN and a backslash becomes \\; everything else stays as it is. Every log
+  // line goes through it; so does each error line that quotes what a user or a file gave.
+  static std::string Escape(std::string_view text);
   // Turns the stderr copy off (tests that expect many lines) or on (the default).
   static void SetEchoToStderr(bool on);
 

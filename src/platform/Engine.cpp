@@ -6,6 +6,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Debug.h"
 #include "platform/EngineSystem.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
 
@@ -146,6 +147,10 @@ void Engine::Tick(float deltaSeconds) {
   if (listsDirty_) CompactLists();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+
+  // Saved progress the disk refused earlier (full, or locked by another process) is tried
+  // again now and then; nothing is waited for.
+  PreferenceStore::Current().RetryPending();
 }
 
 void Engine::StartPending() {

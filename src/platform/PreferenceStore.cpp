@@ -20,8 +20,9 @@ namespace {
 constexpr int KindInt = 0;
 constexpr int KindFloat = 1;
 constexpr int SchemaVersion = 1;
-// Another process (the prefs tool beside a running game) may hold the write lock briefly.
-constexpr int BusyTimeoutMilliseconds = 2000;
+// Opening and checking a file happens before the first frame, so it may wait a little for a
+// lock another process holds (the prefs tool beside a starting game).
+constexpr int OpenLockWaitMilliseconds = 2000;
 
 constexpr const char* CreateSchemaSql =
     "BEGIN IMMEDIATE;"
@@ -33,7 +34,7 @@ constexpr const char* CreateSchemaSql =
     "PRAGMA user_version = 1;"
     "COMMIT;";
 constexpr const char* UpsertSql = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
-constexpr const char* RemoveSql = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* RemoveAllSql = "DELETE FROM prefs";
 constexpr const char* SelectSql = "SELECT key, kind, value FROM prefs";
 
 // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
@@ -123,23 +124,53 @@ OpenOutcome CheckFile(sqlite3* db, std::string& reason) {
   return OpenOutcome::Ok;
 }
 
-// Opens `file` and checks it. On Ok `out` holds the open connection, else it is null.
-OpenOutcome OpenChecked(const std::filesystem::path& file, sqlite3*& out, std::string& reason) {
+// `file` as an SQLite URI that opens it immutable: read without any lock or journal file.
+std::string ImmutableUri(const std::filesystem::path& file) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.native()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      uri += '%';
+      uri += Hex[c >> 4];
+      uri += Hex[c & 0xf];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+bool Exists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
+
+// Opens `file` and checks it. On Ok `out` holds the open connection, else it is null. Read-only,
+// nothing is created: a file with no journal beside it (no game has it open) is read immutable,
+// so that not even SQLite's shared-memory file appears on a full disk or in a read-only folder.
+OpenOutcome OpenChecked(const std::filesystem::path& file, bool readOnly, sqlite3*& out, std::string& reason) {
   out = nullptr;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = SQLITE_OK;
+  if (!readOnly) {
+    rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  } else if (Exists(std::filesystem::path(file) += "-wal")) {
+    rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  } else {
+    rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
   if (rc != SQLITE_OK) {
     reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
     return OpenOutcome::Failed;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+  sqlite3_busy_timeout(db, OpenLockWaitMilliseconds);
   // Until the file has passed its checks, closing must not checkpoint a journal into it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   OpenOutcome outcome = CheckFile(db, reason);
-  if (outcome == OpenOutcome::Ok && sqlite3_db_readonly(db, "main") == 1) {
+  if (outcome == OpenOutcome::Ok && !readOnly && sqlite3_db_readonly(db, "main") == 1) {
     reason = "the file is read-only";
     outcome = OpenOutcome::Failed;
   }
@@ -147,7 +178,7 @@ OpenOutcome OpenChecked(const std::filesystem::path& file, sqlite3*& out, std::s
     sqlite3_close(db);
     return outcome;
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (!readOnly) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   out = db;
   return OpenOutcome::Ok;
 }
@@ -209,12 +240,31 @@ bool MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
 
 // ---- PreferenceDatabase ----
 
-PreferenceDatabase::PreferenceDatabase(sqlite3* db, std::filesystem::path file)
-    : db_(db), file_(std::move(file)) {}
+namespace {
+
+int ClampedSum(int base, int amount) {
+  const std::int64_t sum = std::int64_t{base} + amount;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
+
+std::int64_t DataVersion(sqlite3* db) {
+  std::int64_t version = -1;
+  RunQuery(db, "PRAGMA data_version", [&](sqlite3_stmt* stmt) { version = sqlite3_column_int64(stmt, 0); });
+  return version;
+}
+
+}  // namespace
+
+PreferenceDatabase::PreferenceDatabase(sqlite3* db, std::filesystem::path file, bool readOnly)
+    : db_(db), file_(std::move(file)), readOnly_(readOnly) {}
 
 PreferenceDatabase::~PreferenceDatabase() {
+  assert(batchDepth_ == 0 && "a batch was still open when the store closed");
+  // A last try for what is still pending; whoever needed to know has called Flush.
+  if (!pending_.empty()) Commit();
   sqlite3_finalize(upsert_);
-  sqlite3_finalize(remove_);
   sqlite3_close(db_);
 }
 
@@ -222,7 +272,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
                                                              std::string& error) {
   sqlite3* db = nullptr;
   std::string reason;
-  OpenOutcome outcome = OpenChecked(file, db, reason);
+  OpenOutcome outcome = OpenChecked(file, false, db, reason);
   if (outcome == OpenOutcome::Damaged) {
     const std::filesystem::path aside = AsideName(file);
     std::string moveError;
@@ -232,15 +282,36 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
     }
     Debug::LogError("saved progress " + Quoted(file) + " is unusable (" + reason + "); moved it aside to " +
                     Quoted(aside) + " and starting from defaults");
-    outcome = OpenChecked(file, db, reason);
+    outcome = OpenChecked(file, false, db, reason);
   }
   if (outcome != OpenOutcome::Ok) {
     error = "cannot open saved progress " + Quoted(file) + ": " + reason;
     return nullptr;
   }
-  std::unique_ptr<PreferenceDatabase> store(new PreferenceDatabase(db, file));
-  if (!store->Prepare(reason)) {
+  std::unique_ptr<PreferenceDatabase> store(new PreferenceDatabase(db, file, false));
+  if (!store->Prepare(true, reason)) {
     error = "cannot open saved progress " + Quoted(file) + ": " + reason;
+    return nullptr;
+  }
+  return store;
+}
+
+std::unique_ptr<PreferenceDatabase> PreferenceDatabase::OpenReadOnly(const std::filesystem::path& file,
+                                                                     std::string& error) {
+  sqlite3* db = nullptr;
+  std::string reason;
+  const OpenOutcome outcome = OpenChecked(file, true, db, reason);
+  if (outcome == OpenOutcome::Damaged) {
+    error = "saved progress " + Quoted(file) + " is unusable (" + reason + ")";
+    return nullptr;
+  }
+  if (outcome != OpenOutcome::Ok) {
+    error = "cannot open saved progress " + Quoted(file) + ": " + reason;
+    return nullptr;
+  }
+  std::unique_ptr<PreferenceDatabase> store(new PreferenceDatabase(db, file, true));
+  if (!store->Prepare(false, reason)) {
+    error = "cannot read saved progress " + Quoted(file) + ": " + reason;
     return nullptr;
   }
   return store;
@@ -250,8 +321,8 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::OpenInMemory() {
   sqlite3* db = nullptr;
   std::string reason;
   if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
-    std::unique_ptr<PreferenceDatabase> store(new PreferenceDatabase(db, {}));
-    if (store->Prepare(reason)) return store;
+    std::unique_ptr<PreferenceDatabase> store(new PreferenceDatabase(db, {}, false));
+    if (store->Prepare(true, reason)) return store;
   } else {
     reason = sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -261,12 +332,12 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::OpenInMemory() {
   std::abort();
 }
 
-bool PreferenceDatabase::Prepare(std::string& error) {
+bool PreferenceDatabase::Prepare(bool createSchema, std::string& error) {
   auto failed = [&] {
     error = sqlite3_errmsg(db_);
     return false;
   };
-  if (!file_.empty()) {
+  if (!file_.empty() && !readOnly_) {
     std::string mode;
     if (RunQuery(db_, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); }) != SQLITE_OK)
       return failed();
@@ -276,25 +347,44 @@ bool PreferenceDatabase::Prepare(std::string& error) {
     }
     if (sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
   }
-  if (sqlite3_exec(db_, CreateSchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string message = sqlite3_errmsg(db_);
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    error = message;
-    return false;
-  }
-  if (sqlite3_prepare_v3(db_, UpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, RemoveSql, -1, SQLITE_PREPARE_PERSISTENT, &remove_, nullptr) != SQLITE_OK) {
+  // A store that already holds the table is only read here: opening it never waits for a lock
+  // nor needs room on the disk.
+  int tables = 0;
+  if (RunQuery(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+               [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); }) != SQLITE_OK) {
     return failed();
   }
-  return LoadRows(error);
+  if (tables == 0 && createSchema) {
+    if (sqlite3_exec(db_, CreateSchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::string message = sqlite3_errmsg(db_);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      error = message;
+      return false;
+    }
+  }
+  if (tables == 0 && !createSchema) {
+    // An empty database file: nothing saved yet.
+    dataVersion_ = DataVersion(db_);
+    return true;
+  }
+  if (sqlite3_prepare_v3(db_, UpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
+    return failed();
+  }
+  if (!LoadRows(stored_, error)) return false;
+  view_ = stored_;
+  dataVersion_ = DataVersion(db_);
+  sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
+  return true;
 }
 
-bool PreferenceDatabase::LoadRows(std::string& error) {
+bool PreferenceDatabase::LoadRows(Rows& into, std::string& error) {
+  into.clear();
   int skipped = 0;
   std::string firstSkipped;
   int rc = RunQuery(db_, SelectSql, [&](sqlite3_stmt* stmt) {
-    // The file is not trusted: a row keeps its place only when its kind and value fit.
-    std::string key = ColumnText(stmt, 0);
+    // The file is not trusted: a row keeps its place only when its key is text and its kind and
+    // value fit. Each column's type is read before anything converts it.
+    const bool textKey = sqlite3_column_type(stmt, 0) == SQLITE_TEXT;
     const int kind = sqlite3_column_int(stmt, 1);
     const int type = sqlite3_column_type(stmt, 2);
     Value value;
@@ -309,11 +399,10 @@ bool PreferenceDatabase::LoadRows(std::string& error) {
       value.isFloat = true;
       value.floatValue = fits ? static_cast<float>(v) : 0.0f;
     }
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) fits = false;
-    if (fits) {
-      rows_.insert_or_assign(std::move(key), value);
+    if (textKey && fits) {
+      into.insert_or_assign(ColumnText(stmt, 0), value);
     } else if (skipped++ == 0) {
-      firstSkipped = std::move(key);
+      firstSkipped = textKey ? "under key '" + ColumnText(stmt, 0) + "'" : "a key that is not text";
     }
   });
   if (rc != SQLITE_OK) {
@@ -322,29 +411,27 @@ bool PreferenceDatabase::LoadRows(std::string& error) {
   }
   if (skipped > 0) {
     Debug::LogError("saved progress " + Describe(file_) + ": ignored " + std::to_string(skipped) +
-                    " row(s) that hold no 32-bit integer or float, the first under key '" + firstSkipped + "'");
+                    " row(s) that hold no 32-bit integer or float, the first " + firstSkipped);
   }
   return true;
 }
 
 std::optional<int> PreferenceDatabase::GetInt(std::string_view key) const {
-  auto it = rows_.find(key);
-  if (it == rows_.end() || it->second.isFloat) return std::nullopt;
+  auto it = view_.find(key);
+  if (it == view_.end() || it->second.isFloat) return std::nullopt;
   return it->second.intValue;
 }
 
 std::optional<float> PreferenceDatabase::GetFloat(std::string_view key) const {
-  auto it = rows_.find(key);
-  if (it == rows_.end() || !it->second.isFloat) return std::nullopt;
+  auto it = view_.find(key);
+  if (it == view_.end() || !it->second.isFloat) return std::nullopt;
   return it->second.floatValue;
 }
 
 bool PreferenceDatabase::SetInt(std::string_view key, int value) {
-  auto it = rows_.find(key);
-  if (it != rows_.end() && !it->second.isFloat && it->second.intValue == value) return true;
   Value v;
   v.intValue = value;
-  return Write(key, v);
+  return Set(key, v);
 }
 
 bool PreferenceDatabase::SetFloat(std::string_view key, float value) {
@@ -352,69 +439,220 @@ bool PreferenceDatabase::SetFloat(std::string_view key, float value) {
     Debug::LogError("saved progress: refused to store NaN under key '" + std::string(key) + "'");
     return false;
   }
-  auto it = rows_.find(key);
-  // Bitwise, so that 0.0 replaces -0.0.
-  if (it != rows_.end() && it->second.isFloat &&
-      std::bit_cast<std::uint32_t>(it->second.floatValue) == std::bit_cast<std::uint32_t>(value)) {
-    return true;
-  }
   Value v;
   v.isFloat = true;
   v.floatValue = value;
-  return Write(key, v);
+  return Set(key, v);
 }
 
-bool PreferenceDatabase::Write(std::string_view key, const Value& value) {
-  assert(key.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && "key too long");
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(upsert_, 2, value.isFloat ? KindFloat : KindInt);
-  if (value.isFloat) {
-    sqlite3_bind_double(upsert_, 3, static_cast<double>(value.floatValue));
-  } else {
-    sqlite3_bind_int(upsert_, 3, value.intValue);
+bool PreferenceDatabase::Set(std::string_view key, const Value& value) {
+  auto it = view_.find(key);
+  // Floats compare bitwise, so that 0.0 replaces -0.0.
+  const bool same = it != view_.end() && it->second.isFloat == value.isFloat &&
+                    (value.isFloat ? std::bit_cast<std::uint32_t>(it->second.floatValue) ==
+                                         std::bit_cast<std::uint32_t>(value.floatValue)
+                                   : it->second.intValue == value.intValue);
+  if (same) {
+    // Nothing new; a zone may write its key on every physics step, so what waits is tried again
+    // at the pace of the retries, not at once.
+    return batchDepth_ > 0 || RetryPending();
   }
-  const int rc = sqlite3_step(upsert_);
-  std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
+  Op op;
+  op.key = std::string(key);
+  op.value = value;
+  return Take(std::move(op));
+}
 
-  // The run goes on with the new value even when the disk refused it.
-  auto it = rows_.find(key);
-  if (it != rows_.end()) {
-    it->second = value;
-  } else {
-    rows_.emplace(std::string(key), value);
+int PreferenceDatabase::AddInt(std::string_view key, int amount) {
+  if (amount != 0) {
+    Op op;
+    op.key = std::string(key);
+    op.add = true;
+    op.amount = amount;
+    Take(std::move(op));
   }
-  if (rc != SQLITE_DONE) {
-    Debug::LogError("cannot save key '" + std::string(key) + "' to " + Describe(file_) + ": " + message);
+  return GetInt(key).value_or(0);
+}
+
+void PreferenceDatabase::Apply(const Op& op, Rows& rows) {
+  auto it = rows.find(op.key);
+  if (it == rows.end()) it = rows.emplace(op.key, Value{}).first;
+  Value& v = it->second;
+  if (op.add) {
+    const int base = v.isFloat ? 0 : v.intValue;
+    v = Value{};
+    v.intValue = ClampedSum(base, op.amount);
+  } else {
+    v = op.value;
+  }
+}
+
+bool PreferenceDatabase::Take(Op op) {
+  assert(op.key.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && "key too long");
+  if (readOnly_) {
+    Debug::LogError("cannot save key '" + op.key + "' to " + Describe(file_) + ": it was opened to be read only");
     return false;
   }
+  Apply(op, view_);
+  if (batchDepth_ > 0) {
+    open_.push_back(std::move(op));
+    return true;
+  }
+  pending_.push_back({std::move(op)});
+  return Commit();
+}
+
+void PreferenceDatabase::BeginBatch() { ++batchDepth_; }
+
+bool PreferenceDatabase::EndBatch() {
+  assert(batchDepth_ > 0 && "EndBatch without BeginBatch");
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return true;
+  if (open_.empty()) return RetryPending();
+  pending_.push_back(std::move(open_));
+  open_.clear();
+  return Commit();
+}
+
+bool PreferenceDatabase::RetryPending() {
+  if (pending_.empty()) return true;
+  if (batchDepth_ > 0 || std::chrono::steady_clock::now() < nextRetry_) return false;
+  return Commit();
+}
+
+bool PreferenceDatabase::Flush(std::chrono::milliseconds lockWait) {
+  if (pending_.empty()) return true;
+  if (batchDepth_ > 0) return false;
+  sqlite3_busy_timeout(db_, static_cast<int>(lockWait.count()));
+  const bool saved = Commit();
+  sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
+  return saved;
+}
+
+std::size_t PreferenceDatabase::PendingCount() const {
+  std::size_t count = 0;
+  for (const std::vector<Op>& batch : pending_) count += batch.size();
+  return count;
+}
+
+void PreferenceDatabase::SetLockWait(std::chrono::milliseconds wait) {
+  lockWait_ = std::max(wait, std::chrono::milliseconds{0});
+  sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
+}
+
+bool PreferenceDatabase::Commit() {
+  assert(batchDepth_ == 0 && "a commit inside a batch would split it");
+  if (pending_.empty()) return true;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return CommitFailed(sqlite3_errmsg(db_));
+  }
+  // Holding the write lock, learn what other connections committed since the last look.
+  bool reloaded = false;
+  const std::int64_t version = DataVersion(db_);
+  if (version != dataVersion_) {
+    Rows fresh;
+    std::string error;
+    if (!LoadRows(fresh, error)) return CommitFailed(error);
+    stored_ = std::move(fresh);
+    dataVersion_ = version;
+    reloaded = true;
+  }
+  // The final value of each key this commit writes, the file's value as the base of an add.
+  Rows changed;
+  for (const std::vector<Op>& batch : pending_) {
+    for (const Op& op : batch) {
+      if (changed.find(op.key) == changed.end()) {
+        auto stored = stored_.find(op.key);
+        if (stored != stored_.end()) changed.emplace(op.key, stored->second);
+      }
+      Apply(op, changed);
+    }
+  }
+  for (const auto& [key, value] : changed) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, value.isFloat ? KindFloat : KindInt);
+    if (value.isFloat) {
+      sqlite3_bind_double(upsert_, 3, static_cast<double>(value.floatValue));
+    } else {
+      sqlite3_bind_int(upsert_, 3, value.intValue);
+    }
+    const int rc = sqlite3_step(upsert_);
+    std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) return CommitFailed(message);
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return CommitFailed(sqlite3_errmsg(db_));
+
+  std::vector<std::string> keys;
+  keys.reserve(changed.size());
+  for (auto& [key, value] : changed) {
+    stored_.insert_or_assign(key, value);
+    keys.push_back(key);
+  }
+  pending_.clear();
+  if (reloaded) {
+    RebuildView();
+  } else {
+    for (const auto& [key, value] : changed) view_.insert_or_assign(key, value);
+  }
+  if (failedAttempts_ > 0) {
+    Debug::Log("saved progress " + Describe(file_) + " written after " + std::to_string(failedAttempts_) +
+               " failed attempt(s)");
+  }
+  failedAttempts_ = 0;
+  lastError_.clear();
+  if (commitObserver_) commitObserver_(keys);
   return true;
+}
+
+bool PreferenceDatabase::CommitFailed(const std::string& reason) {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (failedAttempts_ == 0) {
+    const std::size_t count = PendingCount();
+    Debug::LogError("cannot save " + std::to_string(count) + " change(s) (key '" + pending_.front().front().key +
+                    "' first) to " + Describe(file_) + ": " + reason + "; keeping them to try again");
+  }
+  ++failedAttempts_;
+  lastError_ = reason;
+  nextRetry_ = std::chrono::steady_clock::now() + RetryInterval;
+  return false;
+}
+
+void PreferenceDatabase::RebuildView() {
+  view_ = stored_;
+  for (const std::vector<Op>& batch : pending_) {
+    for (const Op& op : batch) Apply(op, view_);
+  }
+  for (const Op& op : open_) Apply(op, view_);
 }
 
 std::vector<PreferenceDatabase::Entry> PreferenceDatabase::List() const {
   std::vector<Entry> entries;
-  entries.reserve(rows_.size());
-  for (const auto& [key, value] : rows_) entries.push_back({key, value.isFloat, value.intValue, value.floatValue});
+  entries.reserve(view_.size());
+  for (const auto& [key, value] : view_) entries.push_back({key, value.isFloat, value.intValue, value.floatValue});
   return entries;
 }
 
-bool PreferenceDatabase::Remove(std::string_view key) {
-  sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  const int rc = sqlite3_step(remove_);
-  std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
-  sqlite3_reset(remove_);
-  sqlite3_clear_bindings(remove_);
-  if (rc != SQLITE_DONE) {
-    Debug::LogError("cannot remove key '" + std::string(key) + "' from " + Describe(file_) + ": " + message);
-    return false;
+std::int64_t PreferenceDatabase::RemoveAll() {
+  assert(batchDepth_ == 0 && pending_.empty() && "the prefs tool removes rows of a store it only opened");
+  if (readOnly_ || !upsert_) {
+    Debug::LogError("cannot remove the keys of " + Describe(file_) + ": it was opened to be read only");
+    return -1;
   }
-  auto it = rows_.find(key);
-  if (it != rows_.end()) rows_.erase(it);
-  return true;
+  if (sqlite3_exec(db_, RemoveAllSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Debug::LogError("cannot remove the keys of " + Describe(file_) + ": " + sqlite3_errmsg(db_));
+    return -1;
+  }
+  stored_.clear();
+  view_.clear();
+  return sqlite3_changes64(db_);
 }
 
 std::int64_t PreferenceDatabase::RowsChanged() const { return sqlite3_total_changes64(db_); }
+
+void PreferenceDatabase::SetCommitObserver(std::function<void(const std::vector<std::string>& keys)> observer) {
+  commitObserver_ = std::move(observer);
+}
 
 // ---- PreferenceStore ----
 
@@ -444,3 +682,9 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
+
+int PreferenceStore::AddInt(std::string_view key, int amount) { return Current().AddInt(key, amount); }
+
+PreferenceStore::Batch::Batch() : db_(Current()) { db_.BeginBatch(); }
+
+PreferenceStore::Batch::~Batch() { db_.EndBatch(); }

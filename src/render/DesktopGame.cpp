@@ -319,5 +319,5 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   clock.Report(scene);
   SceneManager::Activated().RemoveListener(sceneListener);
   engine.RemoveSystem(&poses);
-  return exitCode;
+  return session->Close(exitCode, err);
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -105,7 +111,8 @@ TEST_F(PrefsToolTest, BadUsageExitsTwoWithOneLineAndChangesNothing) {
       {{"set", "Earning", "float", "1e39"}, "'1e39'"},
       {{"set", "Earning", "text", "hello"}, "'text'"},
       {{"set", "", "int", "1"}, "key ''"},
-      {{"set", "a\tb", "int", "1"}, "key 'a\tb'"},
+      // The line shows a control character escaped, never raw.
+      {{"set", "a\tb\x1b[2J", "int", "1"}, "key 'a\\tb\\x1b[2J'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
@@ -138,6 +145,57 @@ TEST_F(PrefsToolTest, RunTimeFailuresExitOneWithOneLine) {
   EXPECT_EQ(noFolder.code, 1);
   EXPECT_EQ(Lines(noFolder.err), 1);
   EXPECT_NE(noFolder.err.find(blocked.string()), std::string::npos) << noFolder.err;
+}
+
+TEST_F(PrefsToolTest, ListAndGetOnlyReadSoTheyWorkOnAFullDisk) {
+  ASSERT_EQ(Prefs({"set", "Earning", "int", "300"}).code, 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file size limit stands in for a full disk: any write of a file fails.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none{0, RLIM_INFINITY};
+    ::getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    const ToolRun list = Prefs({"list"});
+    const ToolRun get = Prefs({"get", "Earning"});
+    const ToolRun set = Prefs({"set", "Earning", "int", "1"});
+    ::_exit(list.code == 0 && list.out == "Earning\tint\t300\n" && get.code == 0 && get.out == "300\n" &&
+                    set.code == 1
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "list or get failed, or set did not, on a full disk";
+  EXPECT_EQ(Prefs({"get", "Earning"}).out, "300\n");
+
+  // Reading a folder that does not exist yet creates nothing.
+  const fs::path fresh = root_ / "fresh";
+  EXPECT_EQ(PrefsAt({"list"}, fresh).code, 0);
+  EXPECT_EQ(PrefsAt({"get", "Earning"}, fresh).code, 1);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(PrefsToolTest, ResetRemovesRowsTheGameCannotReadToo) {
+  ASSERT_EQ(Prefs({"set", "Earning", "int", "300"}).code, 0);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dataDir_ / "prefs.sqlite").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES (x'436172', 0, 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  const ToolRun reset = Prefs({"reset"});
+  EXPECT_EQ(reset.code, 0);
+  EXPECT_EQ(reset.out, "Earning\tint\t300\n(and 1 row(s) that held no readable value)\n");
+  ASSERT_EQ(sqlite3_open((dataDir_ / "prefs.sqlite").c_str(), &raw), SQLITE_OK);
+  int rows = -1;
+  sqlite3_exec(raw, "SELECT count(*) FROM prefs", [](void* n, int, char** v, char**) {
+    *static_cast<int*>(n) = std::atoi(v[0]);
+    return 0;
+  }, &rows, nullptr);
+  sqlite3_close(raw);
+  EXPECT_EQ(rows, 0);
 }
 
 TEST_F(PrefsToolTest, FloatsPrintInTheShortestFormThatReadsBack) {

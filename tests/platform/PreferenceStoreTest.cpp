@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
+#include <csignal>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +19,9 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Debug.h"
@@ -152,24 +158,40 @@ TEST_F(PreferenceDatabaseTest, NaNIsRefusedAndTheOldValueStays) {
   EXPECT_EQ(db->GetFloat("RedMat"), 0.5f);
 }
 
-TEST_F(PreferenceDatabaseTest, ListIsSortedAndRemoveDeletesFromTheFile) {
+TEST_F(PreferenceDatabaseTest, ListIsSortedAndRemoveAllEmptiesTheFileUnreadableRowsIncluded) {
   {
     auto db = OpenStore();
     db->SetInt("b", 2);
     db->SetFloat("a", 1.5f);
     db->SetInt("c", 3);
-    ASSERT_TRUE(db->Remove("b"));
-    ASSERT_TRUE(db->Remove("absent"));
+    std::vector<PreferenceDatabase::Entry> list = db->List();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].key, "a");
+    EXPECT_TRUE(list[0].isFloat);
+    EXPECT_EQ(list[0].floatValue, 1.5f);
+    EXPECT_EQ(list[1].key, "b");
+    EXPECT_FALSE(list[1].isFloat);
+    EXPECT_EQ(list[1].intValue, 2);
   }
-  auto db = OpenStore();
-  std::vector<PreferenceDatabase::Entry> list = db->List();
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].key, "a");
-  EXPECT_TRUE(list[0].isFloat);
-  EXPECT_EQ(list[0].floatValue, 1.5f);
-  EXPECT_EQ(list[1].key, "c");
-  EXPECT_FALSE(list[1].isFloat);
-  EXPECT_EQ(list[1].intValue, 3);
+  // Rows the game cannot read: a key stored as a blob, a value of no kind.
+  Exec(file_, "INSERT INTO prefs VALUES (x'4361723132', 0, 1); INSERT INTO prefs VALUES ('Text', 0, 'five');");
+  {
+    LogCapture log;
+    auto db = OpenStore();
+    EXPECT_TRUE(log.ContainsError("ignored 2 row(s)")) << "a blob key is not taken for the text 'Car12'";
+    EXPECT_EQ(db->GetInt("Car12"), std::nullopt);
+    EXPECT_EQ(db->RemoveAll(), 5);
+    EXPECT_TRUE(db->List().empty());
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &raw), SQLITE_OK);
+  int rows = -1;
+  sqlite3_exec(raw, "SELECT count(*) FROM prefs", [](void* n, int, char** v, char**) {
+    *static_cast<int*>(n) = std::atoi(v[0]);
+    return 0;
+  }, &rows, nullptr);
+  sqlite3_close(raw);
+  EXPECT_EQ(rows, 0);
 }
 
 TEST_F(PreferenceDatabaseTest, AWriteSurvivesASigkillRightAfterIt) {
@@ -334,6 +356,221 @@ TEST_F(PreferenceDatabaseTest, AStoreThatCannotBeCreatedGivesNullAndAnError) {
   EXPECT_EQ(PreferenceDatabase::Open(nowhere, error), nullptr);
   EXPECT_NE(error.find(nowhere.string()), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+namespace {
+
+// Another process's connection holding the store's write lock, as the prefs tool does while it
+// commits. It may write under the lock; its writes land when it lets go.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~LockHolder() { Release(); }
+  void Write(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
+  void Release() {
+    if (!db_) return;
+    EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// What a fresh reader finds in the file: what a restart would see.
+std::optional<int> IntOnDisk(const fs::path& file, const char* key) {
+  std::string error;
+  auto db = PreferenceDatabase::OpenReadOnly(file, error);
+  EXPECT_NE(db, nullptr) << error;
+  return db ? db->GetInt(key) : std::nullopt;
+}
+
+}  // namespace
+
+TEST_F(PreferenceDatabaseTest, AWriteRefusedUnderAnotherProcesssLockStaysPendingUntilItLands) {
+  struct Case {
+    const char* how;
+    std::function<bool(PreferenceDatabase&)> land;
+  };
+  const Case cases[] = {
+      {"with the next write", [](PreferenceDatabase& db) { return db.SetInt("SelectedCar", 1); }},
+      {"by a retry a moment later",
+       [](PreferenceDatabase& db) {
+         if (db.RetryPending()) return false;  // too soon: retries keep their pace
+         ::usleep(static_cast<useconds_t>(PreferenceDatabase::RetryInterval.count() * 1000 + 50'000));
+         return db.RetryPending();
+       }},
+      {"at the end of the run", [](PreferenceDatabase& db) { return db.Flush(std::chrono::milliseconds(0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.sqlite";
+    std::string error;
+    auto db = PreferenceDatabase::Open(file, error);
+    ASSERT_NE(db, nullptr) << error;
+    ASSERT_TRUE(db->SetInt("Earning", 900));
+    {
+      LockHolder other(file);
+      LogCapture log;
+      EXPECT_FALSE(db->SetInt("Car1", 1));
+      EXPECT_EQ(db->GetInt("Car1"), 1) << "the run goes on with the new value";
+      EXPECT_EQ(db->PendingCount(), 1u);
+      EXPECT_FALSE(db->SetInt("Car1", 1)) << "the same value again is not taken as stored";
+      EXPECT_FALSE(db->Flush(std::chrono::milliseconds(0)));
+      EXPECT_EQ(log.CountErrors(), 1) << "one line for the whole time the store refuses";
+      EXPECT_TRUE(log.ContainsError("Car1"));
+      EXPECT_FALSE(db->LastError().empty());
+    }
+    EXPECT_EQ(IntOnDisk(file, "Car1"), std::nullopt);
+    LogCapture log;
+    EXPECT_TRUE(c.land(*db));
+    EXPECT_EQ(db->PendingCount(), 0u);
+    EXPECT_TRUE(db->LastError().empty());
+    EXPECT_TRUE(log.ContainsInfo("written after"));
+    EXPECT_EQ(IntOnDisk(file, "Car1"), 1);
+    EXPECT_EQ(IntOnDisk(file, "Earning"), 900);
+  }
+}
+
+TEST_F(PreferenceDatabaseTest, FlushWaitsForALockThatIsLetGoSoon) {
+  auto db = OpenStore();
+  auto other = std::make_unique<LockHolder>(file_);
+  EXPECT_FALSE(db->SetInt("UnlockedMission", 4));
+  std::thread letGo([&] {
+    ::usleep(300'000);
+    other->Release();
+  });
+  EXPECT_TRUE(db->Flush(std::chrono::milliseconds(5000)));
+  letGo.join();
+  EXPECT_EQ(IntOnDisk(file_, "UnlockedMission"), 4);
+}
+
+TEST_F(PreferenceDatabaseTest, AWriteRefusedByAFullDiskIsKeptAndSavedOnceThereIsRoom) {
+  {
+    auto db = OpenStore();
+    db->SetInt("Earning", 700);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file size limit stands in for a full disk: every write of a file fails.
+    std::signal(SIGXFSZ, SIG_IGN);
+    Debug::SetEchoToStderr(false);
+    std::string error;
+    auto db = PreferenceDatabase::Open(file_, error);
+    if (!db) ::_exit(10);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t room = limit.rlim_cur;
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    db->BeginBatch();
+    db->SetInt("Car1", 1);
+    db->AddInt("Earning", -600);
+    if (db->EndBatch()) ::_exit(11);  // the disk is full: this must not report success
+    if (db->GetInt("Car1") != 1 || db->GetInt("Earning") != 100) ::_exit(12);
+    limit.rlim_cur = room;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(db->Flush(std::chrono::milliseconds(0)) ? 0 : 13);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(IntOnDisk(file_, "Car1"), 1);
+  EXPECT_EQ(IntOnDisk(file_, "Earning"), 100);
+}
+
+TEST_F(PreferenceDatabaseTest, ABatchIsOneCommitAndReachesTheFileWholeOrNotAtAll) {
+  auto db = OpenStore();
+  std::vector<std::vector<std::string>> commits;
+  db->SetCommitObserver([&](const std::vector<std::string>& keys) { commits.push_back(keys); });
+  ASSERT_TRUE(db->SetInt("Earning", 900));
+  ASSERT_EQ(commits.size(), 1u);
+
+  {
+    LockHolder other(file_);
+    db->BeginBatch();
+    db->SetInt("Car1", 1);
+    db->BeginBatch();  // a nested batch joins the outer one
+    EXPECT_EQ(db->AddInt("Earning", -600), 300);
+    EXPECT_TRUE(db->EndBatch());
+    EXPECT_EQ(db->GetInt("Car1"), 1) << "inside a batch, reads see its writes";
+    EXPECT_EQ(commits.size(), 1u);
+    EXPECT_FALSE(db->EndBatch());
+  }
+  EXPECT_EQ(IntOnDisk(file_, "Car1"), std::nullopt);
+  EXPECT_EQ(IntOnDisk(file_, "Earning"), 900);
+  ASSERT_TRUE(db->Flush(std::chrono::milliseconds(0)));
+  ASSERT_EQ(commits.size(), 2u);
+  EXPECT_EQ(commits[1], (std::vector<std::string>{"Car1", "Earning"}));
+  EXPECT_EQ(IntOnDisk(file_, "Car1"), 1);
+  EXPECT_EQ(IntOnDisk(file_, "Earning"), 300);
+}
+
+TEST_F(PreferenceDatabaseTest, AnAddLandsOnWhatAnotherProcessWroteMeanwhile) {
+  auto game = OpenStore();
+  ASSERT_TRUE(game->SetInt("Earning", 300));
+  {
+    auto tool = OpenStore();  // the prefs tool beside the running game
+    ASSERT_TRUE(tool->SetInt("Earning", 50000));
+    ASSERT_TRUE(tool->SetInt("Sound", 1));
+  }
+  EXPECT_EQ(game->AddInt("Earning", 300), 50300);
+  EXPECT_EQ(game->GetInt("Sound"), 1) << "the commit taught the game what the tool set";
+  EXPECT_EQ(IntOnDisk(file_, "Earning"), 50300);
+
+  // An add that had to wait for the lock adds to what the lock's holder wrote under it.
+  {
+    LockHolder other(file_);
+    other.Write("UPDATE prefs SET value = 1000 WHERE key = 'Earning'");
+    EXPECT_EQ(game->AddInt("Earning", 300), 50600) << "until it lands, the game counts on what it knew";
+  }
+  ASSERT_TRUE(game->Flush(std::chrono::milliseconds(0)));
+  EXPECT_EQ(game->GetInt("Earning"), 1300);
+  EXPECT_EQ(IntOnDisk(file_, "Earning"), 1300);
+
+  // The sum stops at the 32-bit limits.
+  EXPECT_EQ(game->AddInt("Earning", std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+  EXPECT_EQ(game->AddInt("Debt", std::numeric_limits<int>::min()), std::numeric_limits<int>::min());
+  EXPECT_EQ(game->AddInt("Debt", -1), std::numeric_limits<int>::min());
+}
+
+TEST_F(PreferenceDatabaseTest, AReadOnlyOpenCreatesAndWritesNothing) {
+  {
+    auto db = OpenStore();
+    db->SetInt("Earning", 300);
+  }
+  std::vector<std::string> before;
+  for (const auto& e : fs::directory_iterator(dir_.Path())) before.push_back(e.path().filename().string());
+  const std::string bytes = ReadFile(file_);
+  {
+    std::string error;
+    auto db = PreferenceDatabase::OpenReadOnly(file_, error);
+    ASSERT_NE(db, nullptr) << error;
+    EXPECT_EQ(db->GetInt("Earning"), 300);
+    LogCapture log;
+    EXPECT_FALSE(db->SetInt("Earning", 1));
+    EXPECT_EQ(db->RemoveAll(), -1);
+  }
+  std::vector<std::string> after;
+  for (const auto& e : fs::directory_iterator(dir_.Path())) after.push_back(e.path().filename().string());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ReadFile(file_), bytes);
+
+  // A damaged file is reported, and left where it is for the game to move aside.
+  WriteGarbage(file_);
+  std::string error;
+  EXPECT_EQ(PreferenceDatabase::OpenReadOnly(file_, error), nullptr);
+  EXPECT_NE(error.find("unusable"), std::string::npos) << error;
+  EXPECT_TRUE(FilesStartingWith(dir_.Path(), "prefs.sqlite.corrupt-").empty());
 }
 
 TEST(PreferenceStore, ReadsAndWritesTheChosenDatabaseAndFallsBackToMemory) {
