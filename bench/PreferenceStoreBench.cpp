@@ -83,6 +83,27 @@ void BareSqliteWrite(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// A write while another process holds the store's write lock: what a frame pays instead of
+// waiting for the lock. The write stays pending; the lock holder never lets go here.
+void StoreWriteUnderAnotherProcesssLock(benchmark::State& state) {
+  BenchDir dir;
+  const fs::path file = dir.Path() / "prefs.sqlite";
+  std::string error;
+  auto db = PreferenceDatabase::Open(file, error);
+  sqlite3* other = nullptr;
+  if (!db || sqlite3_open(file.c_str(), &other) != SQLITE_OK ||
+      sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    state.SkipWithError(db ? "cannot take the lock" : error.c_str());
+    sqlite3_close(other);
+    return;
+  }
+  int value = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(db->SetInt("Earning", ++value));
+  state.counters["pending"] = static_cast<double>(db->PendingCount());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
 // A write of the value the key already holds: what a zone pays on every physics step.
 void StoreUnchangedWrite(benchmark::State& state) {
   auto db = PreferenceDatabase::OpenInMemory();
@@ -100,5 +121,6 @@ void StoreRead(benchmark::State& state) {
 
 BENCHMARK(BareSqliteWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(StoreWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(StoreWriteUnderAnotherProcesssLock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StoreUnchangedWrite);
 BENCHMARK(StoreRead);

@@ -249,12 +249,6 @@ int ClampedSum(int base, int amount) {
   return static_cast<int>(sum);
 }
 
-std::int64_t DataVersion(sqlite3* db) {
-  std::int64_t version = -1;
-  RunQuery(db, "PRAGMA data_version", [&](sqlite3_stmt* stmt) { version = sqlite3_column_int64(stmt, 0); });
-  return version;
-}
-
 }  // namespace
 
 PreferenceDatabase::PreferenceDatabase(sqlite3* db, std::filesystem::path file, bool readOnly)
@@ -264,7 +258,7 @@ PreferenceDatabase::~PreferenceDatabase() {
   assert(batchDepth_ == 0 && "a batch was still open when the store closed");
   // A last try for what is still pending; whoever needed to know has called Flush.
   if (!pending_.empty()) Commit();
-  sqlite3_finalize(upsert_);
+  for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, dataVersion_}) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
@@ -362,17 +356,15 @@ bool PreferenceDatabase::Prepare(bool createSchema, std::string& error) {
       return false;
     }
   }
-  if (tables == 0 && !createSchema) {
-    // An empty database file: nothing saved yet.
-    dataVersion_ = DataVersion(db_);
-    return true;
-  }
-  if (sqlite3_prepare_v3(db_, UpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
-    return failed();
+  if (tables == 0 && !createSchema) return true;  // an empty database file: nothing saved yet
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {UpsertSql, &upsert_}, {"BEGIN IMMEDIATE", &begin_}, {"COMMIT", &commit_}, {"PRAGMA data_version", &dataVersion_}};
+  for (const auto& [sql, stmt] : statements) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) return failed();
   }
   if (!LoadRows(stored_, error)) return false;
   view_ = stored_;
-  dataVersion_ = DataVersion(db_);
+  Step(dataVersion_, &seenVersion_);
   sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
   return true;
 }
@@ -498,8 +490,13 @@ bool PreferenceDatabase::Take(Op op) {
     open_.push_back(std::move(op));
     return true;
   }
-  pending_.push_back({std::move(op)});
+  AddPending(std::move(op));
   return Commit();
+}
+
+void PreferenceDatabase::AddPending(Op op) {
+  if (!op.add) std::erase_if(pending_, [&](const Op& earlier) { return earlier.key == op.key; });
+  pending_.push_back(std::move(op));
 }
 
 void PreferenceDatabase::BeginBatch() { ++batchDepth_; }
@@ -508,7 +505,7 @@ bool PreferenceDatabase::EndBatch() {
   assert(batchDepth_ > 0 && "EndBatch without BeginBatch");
   if (batchDepth_ == 0 || --batchDepth_ > 0) return true;
   if (open_.empty()) return RetryPending();
-  pending_.push_back(std::move(open_));
+  for (Op& op : open_) AddPending(std::move(op));
   open_.clear();
   return Commit();
 }
@@ -528,11 +525,7 @@ bool PreferenceDatabase::Flush(std::chrono::milliseconds lockWait) {
   return saved;
 }
 
-std::size_t PreferenceDatabase::PendingCount() const {
-  std::size_t count = 0;
-  for (const std::vector<Op>& batch : pending_) count += batch.size();
-  return count;
-}
+std::size_t PreferenceDatabase::PendingCount() const { return pending_.size(); }
 
 void PreferenceDatabase::SetLockWait(std::chrono::milliseconds wait) {
   lockWait_ = std::max(wait, std::chrono::milliseconds{0});
@@ -542,30 +535,26 @@ void PreferenceDatabase::SetLockWait(std::chrono::milliseconds wait) {
 bool PreferenceDatabase::Commit() {
   assert(batchDepth_ == 0 && "a commit inside a batch would split it");
   if (pending_.empty()) return true;
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return CommitFailed(sqlite3_errmsg(db_));
-  }
+  if (Step(begin_) != SQLITE_DONE) return CommitFailed(sqlite3_errmsg(db_));
   // Holding the write lock, learn what other connections committed since the last look.
-  bool reloaded = false;
-  const std::int64_t version = DataVersion(db_);
-  if (version != dataVersion_) {
+  std::int64_t version = -1;
+  if (Step(dataVersion_, &version) != SQLITE_DONE) return CommitFailed(sqlite3_errmsg(db_));
+  if (version != seenVersion_) {
     Rows fresh;
     std::string error;
     if (!LoadRows(fresh, error)) return CommitFailed(error);
     stored_ = std::move(fresh);
-    dataVersion_ = version;
-    reloaded = true;
+    seenVersion_ = version;
+    RebuildView();  // the view learns it even should this commit fail
   }
   // The final value of each key this commit writes, the file's value as the base of an add.
   Rows changed;
-  for (const std::vector<Op>& batch : pending_) {
-    for (const Op& op : batch) {
-      if (changed.find(op.key) == changed.end()) {
-        auto stored = stored_.find(op.key);
-        if (stored != stored_.end()) changed.emplace(op.key, stored->second);
-      }
-      Apply(op, changed);
+  for (const Op& op : pending_) {
+    if (changed.find(op.key) == changed.end()) {
+      auto stored = stored_.find(op.key);
+      if (stored != stored_.end()) changed.emplace(op.key, stored->second);
     }
+    Apply(op, changed);
   }
   for (const auto& [key, value] : changed) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -581,7 +570,7 @@ bool PreferenceDatabase::Commit() {
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_DONE) return CommitFailed(message);
   }
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return CommitFailed(sqlite3_errmsg(db_));
+  if (Step(commit_) != SQLITE_DONE) return CommitFailed(sqlite3_errmsg(db_));
 
   std::vector<std::string> keys;
   keys.reserve(changed.size());
@@ -590,11 +579,7 @@ bool PreferenceDatabase::Commit() {
     keys.push_back(key);
   }
   pending_.clear();
-  if (reloaded) {
-    RebuildView();
-  } else {
-    for (const auto& [key, value] : changed) view_.insert_or_assign(key, value);
-  }
+  for (const auto& [key, value] : changed) view_.insert_or_assign(key, value);
   if (failedAttempts_ > 0) {
     Debug::Log("saved progress " + Describe(file_) + " written after " + std::to_string(failedAttempts_) +
                " failed attempt(s)");
@@ -609,7 +594,7 @@ bool PreferenceDatabase::CommitFailed(const std::string& reason) {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   if (failedAttempts_ == 0) {
     const std::size_t count = PendingCount();
-    Debug::LogError("cannot save " + std::to_string(count) + " change(s) (key '" + pending_.front().front().key +
+    Debug::LogError("cannot save " + std::to_string(count) + " change(s) (key '" + pending_.front().key +
                     "' first) to " + Describe(file_) + ": " + reason + "; keeping them to try again");
   }
   ++failedAttempts_;
@@ -618,11 +603,19 @@ bool PreferenceDatabase::CommitFailed(const std::string& reason) {
   return false;
 }
 
+int PreferenceDatabase::Step(sqlite3_stmt* stmt, std::int64_t* firstColumn) {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    if (firstColumn) *firstColumn = sqlite3_column_int64(stmt, 0);
+    rc = sqlite3_step(stmt);
+  }
+  sqlite3_reset(stmt);
+  return rc;
+}
+
 void PreferenceDatabase::RebuildView() {
   view_ = stored_;
-  for (const std::vector<Op>& batch : pending_) {
-    for (const Op& op : batch) Apply(op, view_);
-  }
+  for (const Op& op : pending_) Apply(op, view_);
   for (const Op& op : open_) Apply(op, view_);
 }
 

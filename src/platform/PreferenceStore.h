@@ -73,7 +73,8 @@ class PreferenceDatabase {
   // Commits whatever is pending, waiting up to `lockWait` for a lock another process holds:
   // the end of a run. True when nothing is left pending.
   bool Flush(std::chrono::milliseconds lockWait);
-  // Writes made but not yet on disk (each key of each waiting batch counts once).
+  // Writes made but not yet on disk. A value that replaces a pending value of the same key
+  // takes its place, so a store that refuses writes for long holds about one write a key.
   std::size_t PendingCount() const;
   // Why the last commit failed; empty once a commit succeeds.
   const std::string& LastError() const { return lastError_; }
@@ -124,21 +125,32 @@ class PreferenceDatabase {
   bool LoadRows(Rows& into, std::string& error);
   bool Set(std::string_view key, const Value& value);
   bool Take(Op op);
+  void AddPending(Op op);
   static void Apply(const Op& op, Rows& rows);
   bool Commit();
   bool CommitFailed(const std::string& reason);
+  // Runs a prepared statement that returns at most one row to its end and resets it; returns
+  // the final result code (SQLITE_DONE on success) and puts the row's first column in
+  // `firstColumn`.
+  static int Step(sqlite3_stmt* stmt, std::int64_t* firstColumn = nullptr);
   void RebuildView();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  // A commit's own statements, prepared once: a commit is parsed no more than a bare insert.
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* dataVersion_ = nullptr;
   std::filesystem::path file_;
   bool readOnly_ = false;
   Rows stored_;  // what the file held after the last commit or load
   Rows view_;    // stored_ with every pending and open write applied
-  std::vector<std::vector<Op>> pending_;  // batches waiting for their commit, oldest first
+  // Writes waiting for their commit, oldest first. They all commit in one transaction, so the
+  // batches they came in need no boundary here.
+  std::vector<Op> pending_;
   std::vector<Op> open_;                  // writes of the batch being built
   int batchDepth_ = 0;
-  std::int64_t dataVersion_ = 0;  // SQLite's counter of commits by other connections
+  std::int64_t seenVersion_ = 0;  // SQLite's counter of commits by other connections
   std::string lastError_;
   int failedAttempts_ = 0;
   std::chrono::steady_clock::time_point nextRetry_{};

@@ -440,7 +440,9 @@ TEST_F(PreferenceDatabaseTest, AWriteRefusedUnderAnotherProcesssLockStaysPending
 TEST_F(PreferenceDatabaseTest, FlushWaitsForALockThatIsLetGoSoon) {
   auto db = OpenStore();
   auto other = std::make_unique<LockHolder>(file_);
-  EXPECT_FALSE(db->SetInt("UnlockedMission", 4));
+  // A key written again and again while the store refuses waits as one write, the last.
+  for (int value = 0; value <= 4; ++value) EXPECT_FALSE(db->SetInt("UnlockedMission", value));
+  EXPECT_EQ(db->PendingCount(), 1u);
   std::thread letGo([&] {
     ::usleep(300'000);
     other->Release();
