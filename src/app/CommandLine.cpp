@@ -108,7 +108,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--promo-base") {
       const std::string* v = needValue(i, a);
       if (!v) return std::nullopt;
-      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+      std::string start = v->substr(0, 8);  // URL schemes are case-insensitive: HTTP:// is http://
+      for (char& c : start) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (start.rfind("http://", 0) != 0 && start.rfind("https://", 0) != 0) {
         error = "citybus: --promo-base needs an http:// or https:// address, not '" + *v + "'";
         return std::nullopt;
       }

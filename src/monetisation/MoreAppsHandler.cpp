@@ -40,6 +40,8 @@ TimedRoutine MoreAppsHandler::updateUI(bool forceReplace, [[maybe_unused]] Routi
   }
   Handle<MoreAppsScrollController> list = GetComponent<MoreAppsScrollController>();
   bool cleared = false;
+  std::size_t iconBytes = 0;  // pixels of the icons this fill has listed
+  int iconsLeftOut = 0;       // entries past the page's icon memory
   for (int i = 0; i < _currentDesc->AppsCount; ++i) {
     if (!IconExists(i) || forceReplace) {
       auto icon = std::make_shared<TimedRoutineWithData<bool>>();
@@ -61,7 +63,20 @@ TimedRoutine MoreAppsHandler::updateUI(bool forceReplace, [[maybe_unused]] Routi
     }
     const PromoAppItem& item = _currentDesc->Items[static_cast<std::size_t>(i)];
     const std::string appId = item.Id.value_or("");
-    if (appId != Application::Identifier()) list->AddItem({GetSprite(i), item.AppTitle.value_or(""), getBtnAction(appId)});
+    if (appId == Application::Identifier()) continue;
+    std::shared_ptr<const Sprite> sprite = iconsLeftOut == 0 ? GetSprite(i) : nullptr;
+    const std::size_t bytes = sprite && sprite->texture ? sprite->texture->rgba.size() : 0;
+    if (iconsLeftOut > 0 || iconBytes + bytes > maxPageIconBytes) {
+      sprite = nullptr;
+      ++iconsLeftOut;
+    } else {
+      iconBytes += bytes;
+    }
+    list->AddItem({std::move(sprite), item.AppTitle.value_or(""), getBtnAction(appId)});
+  }
+  if (iconsLeftOut > 0) {
+    Error(std::to_string(iconsLeftOut) + " apps listed without their icons: the page holds at most " +
+          std::to_string(maxPageIconBytes) + " bytes of icons");
   }
   ShowPageButtonIfListed();
   if (!forceReplace && !_updatesChecked) checkForUpdates();

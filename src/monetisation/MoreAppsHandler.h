@@ -17,6 +17,10 @@ class MoreAppsHandler : public PromotionHandler {
   using ItemContainer = ::ItemContainer;
 
   Handle<Button> _moreAppsBtn;  // leads to the page; hidden at start, shown once the list has an entry
+  // The pixels of the downloaded icons one fill of the page may hold: sixteen icons of the
+  // largest size, or all 64 at 256 x 256. Entries past it are listed without an icon.
+  static constexpr std::size_t kMaxPageIconBytes = 16 * PromotionFiles::kMaxIconPixelBytes;
+  std::size_t maxPageIconBytes = kMaxPageIconBytes;
 
   MoreAppsHandler() : PromotionHandler(kMoreAppsNames, _updatesChecked) {}
   // Forgets this run's update check, as a new app run would (tests).
@@ -29,7 +33,8 @@ class MoreAppsHandler : public PromotionHandler {
   void Start() override;
   // Rebuilds the list from the descriptor: apps whose icons cannot be had get no entry, the
   // list is cleared only when the first entry of this step is ready, and this game's own app is
-  // left out.
+  // left out. Once an icon would take the page's icons past maxPageIconBytes, it and the icons
+  // after it are not loaded: those entries show no icon, with one error line for them all.
   TimedRoutine updateUI(bool forceReplace, RoutineRun::Ticket done) override;
 
  private:

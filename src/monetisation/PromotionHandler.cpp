@@ -1,5 +1,9 @@
 #include "monetisation/PromotionHandler.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/Application.h"
 #include "platform/DataFolder.h"
 #include "platform/Debug.h"
@@ -33,8 +37,19 @@ std::optional<PromoDescriptor> PromotionHandler::parseResponse(std::string_view 
   return PromoDescriptor::Parse(json, names_.logPrefix);
 }
 
+bool PromotionHandler::CachedDescriptorFits() const {
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(PromotionFiles::SettingsFilePath(names_), ec);
+  if (!ec && bytes <= descriptorLimits.maxBytes) return true;
+  Error("cached descriptor counts as none: " +
+        (ec ? ec.message()
+            : std::to_string(bytes) + " bytes, more than the " + std::to_string(descriptorLimits.maxBytes) +
+                  " a download may be"));
+  return false;
+}
+
 void PromotionHandler::StartFromCacheOrDownload() {
-  if (PromotionFiles::ConfigFileExists(names_)) {
+  if (PromotionFiles::ConfigFileExists(names_) && CachedDescriptorFits()) {
     loadConfig();
     StartCoroutine(updateUI(false, std::make_shared<RoutineRun>()));
     if (!_currentDesc) checkForUpdates();
@@ -50,7 +65,8 @@ void PromotionHandler::checkForUpdates() {
 }
 
 void PromotionHandler::loadConfig() {
-  std::optional<std::string> text = DataFolder::ReadText(names_.descriptorFile);
+  // Bounded as well: the file may have grown since its size was looked at.
+  std::optional<std::string> text = DataFolder::ReadText(names_.descriptorFile, descriptorLimits.maxBytes);
   _currentDesc = text ? parseResponse(*text) : std::nullopt;
 }
 

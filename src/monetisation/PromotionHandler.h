@@ -47,7 +47,10 @@ class PromotionHandler : public Behaviour {
   // Start steps 1 to 3, the same for every script: fill from the cache and then look for an
   // update, or download when there is no cache; then the data-path line. A cache that does not
   // parse counts as none: after its error lines a download starts, and a good one replaces it.
+  // A cache larger than descriptorLimits.maxBytes is not read at all: after one error line it
+  // counts as none, as if there were no cache, and a good download replaces it.
   void StartFromCacheOrDownload();
+  bool CachedDescriptorFits() const;  // false after one error line
   void checkForUpdates();
   void loadConfig();
   TimedRoutine DownloadJsonDescriptor();

@@ -8,6 +8,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Debug.h"
+#include "platform/image/TextureScaler.h"
 
 std::filesystem::path PromotionFiles::SettingsFilePath(const PromotionNames& names) {
   return DataFolder::Path() / std::string(names.descriptorFile);
@@ -34,22 +35,25 @@ std::shared_ptr<Texture2D> PromotionFiles::LoadPNG(const PromotionNames& names, 
     Debug::LogError(where + (ec ? ec.message() : "larger than " + std::to_string(kMaxIconFileBytes) + " bytes"));
     return nullptr;
   }
-  std::ifstream in(filePath, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
-  std::optional<Texture2D> decoded = PngDecoder::Decode(bytes, error, kIconLimits);
+  std::optional<Texture2D> decoded;
+  {
+    std::ifstream in(filePath, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    decoded = PngDecoder::Decode(bytes, error, kIconLimits);
+  }  // the file's bytes go before the pixels are scaled
   if (!decoded) {
     Debug::LogError(where + error);
     return nullptr;
   }
-  return std::make_shared<Texture2D>(std::move(*decoded));
+  return std::make_shared<Texture2D>(TextureScaler::FitWithin(std::move(*decoded), kMaxIconSidePixels));
 }
 
 std::shared_ptr<const Sprite> PromotionFiles::SpriteFromTex2d(const std::shared_ptr<const Texture2D>& tex) {
   if (!tex) return nullptr;
   auto sprite = std::make_shared<Sprite>();
   sprite->name = "promotion icon";
-  sprite->texture = std::make_shared<const Texture2D>(*tex);
+  sprite->texture = tex;  // the same pixels: an icon is held once, however many hold it
   return sprite;
 }
 

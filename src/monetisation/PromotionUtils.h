@@ -23,18 +23,23 @@ class PromotionFiles {
   // Icons larger than this are refused, downloaded or cached.
   static constexpr PngLimits kIconLimits{1024, 1024, 2u << 20, 2u << 20};
   static constexpr std::size_t kMaxIconFileBytes = 2u << 20;
+  // Loaded icons are scaled down to fit this square (the cached file keeps what was sent): they
+  // are shown far smaller, and 64 icons at 1024 x 1024 would hold 256 MiB of pixels.
+  static constexpr int kMaxIconSidePixels = 512;
+  static constexpr std::size_t kMaxIconPixelBytes = std::size_t{kMaxIconSidePixels} * kMaxIconSidePixels * 4;
 
   static std::filesystem::path SettingsFilePath(const PromotionNames& names);
   static bool ConfigFileExists(const PromotionNames& names);
   // "SelfCrossPromo_" + index in decimal without leading zeros + ".png". [Limit: index >= 0]
   static std::string ImageFileName(const PromotionNames& names, int index);
   static std::filesystem::path ImagePath(const PromotionNames& names, int index);
-  // The decoded PNG at `filePath`; null when there is no such file, and null after one error
-  // line when it is not a PNG within kIconLimits (never a broken texture).
+  // The decoded PNG at `filePath`, scaled down to fit kMaxIconSidePixels; null when there is no
+  // such file, and null after one error line when it is not a PNG within kIconLimits (never a
+  // broken texture).
   static std::shared_ptr<Texture2D> LoadPNG(const PromotionNames& names, const std::filesystem::path& filePath);
-  // A sprite over its own copy of the whole texture; null for a null texture. (Our sprites
-  // always cover their whole texture and are drawn centred in their image's rectangle, so
-  // there is no pivot or pixels-per-unit to set.)
+  // A sprite over the whole texture, sharing its pixels (no copy); null for a null texture.
+  // (Our sprites always cover their whole texture and are drawn centred in their image's
+  // rectangle, so there is no pivot or pixels-per-unit to set.)
   static std::shared_ptr<const Sprite> SpriteFromTex2d(const std::shared_ptr<const Texture2D>& tex);
   static std::shared_ptr<const Sprite> GetSprite(const PromotionNames& names, int index);
 };

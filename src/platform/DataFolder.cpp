@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "platform/Debug.h"
@@ -27,9 +28,13 @@ std::string Quoted(const std::filesystem::path& path) {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Reads the whole of a regular file into `out`. Returns 0, or the errno of the failure.
+constexpr int kTooLarge = -1;  // ReadWhole's result for a file over its byte limit
+
+// Reads the whole of a regular file into `out`. Returns 0, kTooLarge for a file of more than
+// `maxBytes` (seen before anything is read, or while reading one that grows), or the errno of
+// the failure.
 template <class Buffer>
-int ReadWhole(const std::filesystem::path& file, Buffer& out) {
+int ReadWhole(const std::filesystem::path& file, Buffer& out, std::size_t maxBytes) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat info {};
@@ -41,6 +46,10 @@ int ReadWhole(const std::filesystem::path& file, Buffer& out) {
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return kTooLarge;
   }
   out.clear();
   out.reserve(static_cast<std::size_t>(info.st_size));
@@ -54,6 +63,11 @@ int ReadWhole(const std::filesystem::path& file, Buffer& out) {
       return error;
     }
     if (got == 0) break;
+    if (static_cast<std::size_t>(got) > maxBytes - out.size()) {
+      ::close(fd);
+      out.clear();
+      return kTooLarge;
+    }
     out.insert(out.end(), chunk, chunk + got);
   }
   ::close(fd);
@@ -97,12 +111,14 @@ std::filesystem::path Resolve(std::string_view name, std::string_view action) {
 }
 
 template <class Buffer>
-std::optional<Buffer> ReadFile(std::string_view name) {
+std::optional<Buffer> ReadFile(std::string_view name, std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
   const std::filesystem::path file = Resolve(name, "read");
   if (file.empty()) return std::nullopt;
   Buffer buffer;
-  if (const int error = ReadWhole(file, buffer); error != 0) {
-    Debug::LogError("cannot read " + Quoted(file) + ": " + ErrnoText(error));
+  if (const int error = ReadWhole(file, buffer, maxBytes); error != 0) {
+    Debug::LogError("cannot read " + Quoted(file) + ": " +
+                    (error == kTooLarge ? "larger than the " + std::to_string(maxBytes) + " bytes allowed"
+                                        : ErrnoText(error)));
     return std::nullopt;
   }
   return buffer;
@@ -192,6 +208,10 @@ bool DataFolder::Exists(std::string_view name) {
 }
 
 std::optional<std::string> DataFolder::ReadText(std::string_view name) { return ReadFile<std::string>(name); }
+
+std::optional<std::string> DataFolder::ReadText(std::string_view name, std::size_t maxBytes) {
+  return ReadFile<std::string>(name, maxBytes);
+}
 
 std::optional<std::vector<std::uint8_t>> DataFolder::ReadBytes(std::string_view name) {
   return ReadFile<std::vector<std::uint8_t>>(name);

@@ -29,6 +29,8 @@ class DataFolder {
   // ---- files by name inside the folder ----
   static bool Exists(std::string_view name);
   static std::optional<std::string> ReadText(std::string_view name);
+  // The same for a file of at most `maxBytes`: a larger one is refused before any of it is read.
+  static std::optional<std::string> ReadText(std::string_view name, std::size_t maxBytes);
   static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view name);
   // Writes go to a temporary file in the folder, are flushed to the disk and renamed over the
   // name, so a crash leaves either the old file or the whole new one, never half a file.

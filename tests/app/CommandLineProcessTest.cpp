@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LocalHttpServer.h"
 #include "ProcessRunner.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(CommandLineProcess, UsageErrorsExitTwoWithOneLineNamingTheProblem) {
       {{"--headless", "--scene", "Nowhere"}, "Nowhere"},
       {{"prefs"}, "prefs"},
       {{"prefs", "set", "Earning", "int", "lots"}, "lots"},
+      {{"--headless", "--promo-base", "ftp://127.0.0.1/"}, "ftp://127.0.0.1/"},
   };
   for (const Case& c : cases) {
     ProcessResult r = Citybus(c.args);
@@ -60,6 +62,17 @@ TEST_F(CommandLineProcess, UsageErrorsExitTwoWithOneLineNamingTheProblem) {
     auto errors = ErrorLines(r.err);
     ASSERT_EQ(errors.size(), 1u) << joined << r.err;
     EXPECT_NE(errors[0].find(c.named), std::string::npos) << joined << errors[0];
+  }
+}
+
+TEST_F(CommandLineProcess, APromoBaseSchemeIsReadWithoutRegardToCase) {
+  LocalHttpServer server;
+  for (const char* scheme : {"HTTP", "hTtP"}) {
+    const int before = server.Hits("/cross-promo.json");
+    ProcessResult r = Citybus({"--headless", "--seconds", "6", "--data-dir", Data(), "--promo-base",
+                               std::string(scheme) + server.Url("/").substr(4)});
+    EXPECT_EQ(r.exitCode, 0) << scheme << ": " << r.err;
+    EXPECT_GT(server.Hits("/cross-promo.json"), before) << scheme << ": the descriptor is fetched from it";
   }
 }
 

@@ -5,8 +5,10 @@
 
 #include "PromotionFixture.h"
 #include "monetisation/ItemLoader.h"
+#include "monetisation/ItemView.h"
 #include "monetisation/MoreAppsScrollController.h"
 #include "platform/Debug.h"
+#include "platform/image/PngWriter.h"
 
 namespace {
 
@@ -124,4 +126,48 @@ TEST_F(MoreAppsPage, TheCachedListFillsThePageAtStartAndTheListScrollsWithinItsE
   Frames(1);
   EXPECT_EQ(fitter_->GetTransform().ChildCount(), 0);
   EXPECT_FALSE(fitter_->GetGameObject().IsDestroying()) << "the container stays";
+}
+
+TEST_F(MoreAppsPage, SixtyFourHugeIconsAreHeldScaledDownAndOnlyAsManyAsThePageMayHold) {
+  // One 1024 x 1024 picture behind 64 addresses: small to send, 4 MiB each when decoded.
+  Texture2D big;
+  big.width = big.height = 1024;
+  big.rgba.assign(1024u * 1024u * 4u, 77);
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(PngWriter::Encode(big, png, error)) << error;
+  std::vector<App> apps;
+  for (int i = 0; i < 64; ++i) {
+    const std::string path = "/big-" + std::to_string(i) + ".png";
+    server_.Serve(path, std::string(png.begin(), png.end()));
+    apps.push_back({"App" + std::to_string(i), "com.maker.a" + std::to_string(i), 1, server_.Url(path)});
+  }
+  server_.Serve("/more-apps.json", Descriptor(1, apps));
+  LogCapture log;
+  MakePage(Url(), std::nullopt, false);
+  ASSERT_TRUE(Settle(120));
+
+  // Sixteen icons scaled to 512 x 512 fill the page's 16 MiB exactly; the other entries are
+  // listed without an icon, all of them under one line.
+  const std::size_t held = PromotionFiles::kMaxIconPixelBytes;
+  ASSERT_EQ(held * 16, MoreAppsHandler::kMaxPageIconBytes);
+  EntryList expected;
+  for (int i = 0; i < 64; ++i) expected.push_back({"App" + std::to_string(i), i < 16 ? 77 : -1});
+  EXPECT_EQ(Entries(), expected);
+  std::size_t total = 0;
+  for (Transform* entry : fitter_->GetTransform().Children()) {
+    const auto& sprite = entry->GetGameObject().GetComponent<ItemView>()->icon->sprite;
+    if (!sprite) continue;
+    EXPECT_EQ(sprite->texture->width, 512);
+    EXPECT_EQ(sprite->texture->height, 512);
+    total += sprite->texture->rgba.size();
+  }
+  EXPECT_EQ(total, MoreAppsHandler::kMaxPageIconBytes);
+  ASSERT_EQ(log.Records().size(), 1u);
+  EXPECT_EQ(log.Records()[0].text,
+            "MoreAppsPage: 48 apps listed without their icons: the page holds at most 16777216 bytes of icons");
+  EXPECT_TRUE(ButtonShown());
+  EXPECT_EQ(PressEntry(63), Lines{store_ + "com.maker.a63"}) << "an entry without its icon still leads to its app";
+  EXPECT_EQ(Files().size(), 65u) << "every icon is cached as sent";
+  EXPECT_TRUE(Read("MoreAppIcon_40.png") == std::string(png.begin(), png.end()));
 }

@@ -98,6 +98,18 @@ TEST_F(PromotionWindow, DownloadsThatFailLeaveNoFileTheScenesPictureAndAPlayButt
        {"SelfCrossPromo: Json parse error", "SelfCrossPromo: Error parsing downloaded descriptor file"}, ""},
       {"wrong top level", [](LocalHttpServer& s) { s.Serve("/cross-promo.json", R"([{"Version":9}])"); },
        {"SelfCrossPromo: Json parse error", "SelfCrossPromo: Error parsing downloaded descriptor file"}, ""},
+      {"a NUL byte after a descriptor",
+       [](LocalHttpServer& s) {
+         s.Serve("/cross-promo.json", std::string(R"({"Version":1})") + '\0' + R"({"AppsList-Android":[{}]})");
+       },
+       {"SelfCrossPromo: Json parse error: the text holds a NUL byte",
+        "SelfCrossPromo: Error parsing downloaded descriptor file"},
+       ""},
+      {"lists nested a million deep",
+       [](LocalHttpServer& s) { s.Serve("/cross-promo.json", R"({"Version":1,"x":)" + std::string(1000000, '[')); },
+       {"SelfCrossPromo: Json parse error: nested deeper than 32 levels",
+        "SelfCrossPromo: Error parsing downloaded descriptor file"},
+       ""},
   };
   for (const Case& c : cases) {
     c.serve(server_);
@@ -240,6 +252,39 @@ TEST_F(PromotionWindow, ACacheThatDoesNotParseIsReplacedByTheNextGoodDownload) {
   EXPECT_EQ(Read(kCache), text);
   EXPECT_EQ(Read(Icon(0)), IconPng(kThree[0].shade)) << "the icons beside a bad cache are fetched again";
   EXPECT_NE(ShownShade(), -1);
+}
+
+TEST_F(PromotionWindow, ACachedDescriptorLargerThanADownloadMayBeCountsAsNoneUnread) {
+  const std::size_t cap = PromotionHandler::DescriptorLimits().maxBytes;
+  const std::vector<App> served = {{"Fresh", "com.maker.fresh", 90}};
+  for (const std::size_t size : {cap, cap + 1}) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    // A good descriptor of the same version as the server's, padded out to `size` bytes.
+    std::string cached = Descriptor(5, {{"Cached", "com.maker.cached", 80}});
+    cached.append(size - cached.size(), ' ');
+    Write(kCache, cached);
+    Write(Icon(0), IconPng(80));
+    server_.Serve("/cross-promo.json", Descriptor(5, served));
+    SelfCrossPromotionHandler::ResetUpdateCheck();
+    LogCapture log;
+    auto& window = MakeTile<SelfCrossPromotionHandler>(Url(), false);
+    ASSERT_TRUE(Settle()) << size;
+    if (size == cap) {
+      EXPECT_EQ(log.CountErrors(), 0) << size;
+      EXPECT_EQ(ShownShade(), 80) << "a cache of the largest size allowed is used";
+      EXPECT_TRUE(Read(kCache) == cached);
+    } else {
+      ASSERT_EQ(log.Records().size(), 1u) << size;
+      EXPECT_EQ(log.Records()[0].text, "SelfCrossPromo: cached descriptor counts as none: 1048577 bytes, more than "
+                                       "the 1048576 a download may be");
+      EXPECT_EQ(Read(kCache), Descriptor(5, served)) << "as with no cache, the download is cached whatever its version";
+      EXPECT_EQ(ShownShade(), 90) << "and its icons are fetched again";
+      EXPECT_EQ(window.ChosenId(), "com.maker.fresh");
+    }
+    Object::Destroy(window.GetGameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(PromotionWindow, ACachedIconThatDoesNotDecodeLeavesThePictureAsItWas) {

@@ -1,5 +1,5 @@
 // The promotion scripts' files and icons: names in the data folder, PNG loading within the icon
-// limits, and sprites over a copy of the pixels.
+// limits and scaled to the size held, and sprites over the loaded pixels.
 #include <gtest/gtest.h>
 
 #include "PromotionFixture.h"
@@ -58,21 +58,24 @@ TEST_F(PromotionFilesTest, EachScriptNamesItsCacheAndIconsInTheDataFolder) {
   }
 }
 
-TEST_F(PromotionFilesTest, LoadPngGivesATextureOnlyForAPngWithinTheIconLimits) {
+TEST_F(PromotionFilesTest, LoadPngGivesATextureOnlyForAPngWithinTheIconLimitsScaledToFit512) {
   struct Case {
     const char* name;
     std::optional<std::string> bytes;  // none: no file
-    int width;                         // 0: no texture
+    int width, height;                 // of the texture; 0: no texture
     const char* error;                 // in the one error line; nullptr: no line
   };
   const Case cases[] = {
-      {"no file", std::nullopt, 0, nullptr},
-      {"an icon", Png(4, 3), 4, nullptr},
-      {"the largest icon allowed", Png(1024, 2), 1024, nullptr},
-      {"not a PNG", std::string("GIF89a") + std::string(64, 'x'), 0, "not a readable PNG"},
-      {"cut short", Png(16, 16).substr(0, 40), 0, "PNG"},
-      {"wider than allowed", Png(1025, 1), 0, "PNG"},
-      {"a file over 2 MiB", std::string((2u << 20) + 1, 'x'), 0, "larger than 2097152 bytes"},
+      {"no file", std::nullopt, 0, 0, nullptr},
+      {"an icon", Png(4, 3), 4, 3, nullptr},
+      {"an icon of the largest size held", Png(512, 512), 512, 512, nullptr},
+      {"a larger one, scaled down", Png(1024, 1024), 512, 512, nullptr},
+      {"a wide one keeps its proportions", Png(1024, 2), 512, 1, nullptr},
+      {"a tall one too", Png(300, 600), 256, 512, nullptr},
+      {"not a PNG", std::string("GIF89a") + std::string(64, 'x'), 0, 0, "not a readable PNG"},
+      {"cut short", Png(16, 16).substr(0, 40), 0, 0, "PNG"},
+      {"wider than allowed", Png(1025, 1), 0, 0, "PNG"},
+      {"a file over 2 MiB", std::string((2u << 20) + 1, 'x'), 0, 0, "larger than 2097152 bytes"},
   };
   for (const Case& c : cases) {
     const std::string file = "Icon.png";
@@ -81,8 +84,10 @@ TEST_F(PromotionFilesTest, LoadPngGivesATextureOnlyForAPngWithinTheIconLimits) {
     LogCapture log;
     std::shared_ptr<Texture2D> texture = SelfCrossPromoUtils::LoadPNG(dir_ / file);
     EXPECT_EQ(texture ? texture->width : 0, c.width) << c.name;
+    EXPECT_EQ(texture ? texture->height : 0, c.height) << c.name;
     if (texture) {
       EXPECT_EQ(texture->rgba.size(), static_cast<std::size_t>(texture->width * texture->height * 4));
+      EXPECT_EQ(texture->rgba.front(), 200) << c.name << ": the pixels survive the scaling";
     }
     if (c.error) {
       ASSERT_EQ(log.CountErrors(), 1) << c.name;
@@ -93,19 +98,22 @@ TEST_F(PromotionFilesTest, LoadPngGivesATextureOnlyForAPngWithinTheIconLimits) {
       EXPECT_TRUE(log.Records().empty()) << c.name;
     }
     EXPECT_EQ(SelfCrossPromoUtils::SpriteFromTex2d(texture) != nullptr, c.width > 0) << c.name;
+    if (c.bytes) {
+      EXPECT_TRUE(Read(file) == *c.bytes) << c.name << ": the cached file keeps what was sent";
+    }
   }
 }
 
-TEST_F(PromotionFilesTest, ASpriteHoldsItsOwnCopyOfTheWholeTexture) {
+TEST_F(PromotionFilesTest, ASpriteSharesTheLoadedPixelsRatherThanHoldingACopy) {
   Write("SelfCrossPromo_3.png", IconPng(33));
   std::shared_ptr<Texture2D> texture = SelfCrossPromoUtils::LoadPNG(SelfCrossPromoUtils::GetImagePath(3));
   ASSERT_TRUE(texture);
   std::shared_ptr<const Sprite> sprite = SelfCrossPromoUtils::SpriteFromTex2d(texture);
   ASSERT_TRUE(sprite && sprite->texture);
-  EXPECT_NE(sprite->texture.get(), texture.get());
-  texture->rgba.assign(texture->rgba.size(), 0);
+  EXPECT_EQ(sprite->texture.get(), texture.get()) << "one copy of an icon's pixels";
   EXPECT_EQ(sprite->texture->width, 4);
-  EXPECT_EQ(sprite->texture->rgba.at(0), 33) << "changing the loaded texture leaves the sprite as it was";
+  texture.reset();
+  EXPECT_EQ(sprite->texture->rgba.at(0), 33) << "the sprite keeps the pixels alive by itself";
   EXPECT_EQ(SelfCrossPromoUtils::GetSprite(3)->texture->rgba.at(0), 33);
   EXPECT_EQ(SelfCrossPromoUtils::GetSprite(4), nullptr) << "no file, no sprite";
 }

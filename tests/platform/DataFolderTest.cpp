@@ -132,6 +132,25 @@ TEST_F(DataFolderTest, AMissingFileReadsAsNothingWithOneLineNamingIt) {
   EXPECT_TRUE(log.ContainsError((root_ / "missing.png").string()));
 }
 
+TEST_F(DataFolderTest, ABoundedReadRefusesALargerFileWithOneLineBeforeReadingIt) {
+  ASSERT_TRUE(DataFolder::WriteText("ten.json", "0123456789"));
+  EXPECT_EQ(DataFolder::ReadText("ten.json", 10), "0123456789");
+  struct Case {
+    std::uintmax_t fileBytes;
+    std::size_t limit;
+  };
+  // Sparse: a file that would take 4 GiB to read is refused from its size alone.
+  for (const Case c : {Case{10, 9}, Case{std::uintmax_t{4} << 30, std::size_t{1} << 20}}) {
+    fs::resize_file(root_ / "ten.json", c.fileBytes);
+    LogCapture log;
+    EXPECT_EQ(DataFolder::ReadText("ten.json", c.limit), std::nullopt);
+    ASSERT_EQ(log.CountErrors(), 1);
+    EXPECT_EQ(log.Records()[0].text, "cannot read '" + (root_ / "ten.json").string() + "': larger than the " +
+                                         std::to_string(c.limit) + " bytes allowed");
+    EXPECT_EQ(fs::file_size(root_ / "ten.json"), c.fileBytes) << "the file is left as it was";
+  }
+}
+
 TEST_F(DataFolderTest, AWriteIntoAFolderThatIsGoneFailsWithOneLine) {
   DataFolder::Use(root_ / "gone");
   LogCapture log;

@@ -103,7 +103,10 @@ std::string WebRequest::CheckAddress(std::string_view url) {
   if (!parsed.handle || curl_url_set(parsed.handle, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return Shown(url) + " is not a web address";
   }
-  const std::string scheme = parsed.Part(CURLUPART_SCHEME);  // curl gives it in lower case
+  // Schemes are case-insensitive ("HTTP://" is http); lowered here rather than trusting every
+  // curl version to do it.
+  std::string scheme = parsed.Part(CURLUPART_SCHEME);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (scheme != "http" && scheme != "https") {
     return "refused " + Shown(url) + ": only http and https addresses are fetched";
   }
