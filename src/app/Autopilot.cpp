@@ -8,8 +8,11 @@
 #include "content/BusCatalog.h"
 #include "content/CityBuilder.h"
 #include "core/GamePlayController.h"
-#include "core/PrefKeys.h"
+#include "game/ButtonNames.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "core/gameplayUImanager.h"
+#include "game/SceneNames.h"
 #include "garage/VehicleSelection.h"
 #include "mission/AICharacterControl.h"
 #include "mission/BusStopScript.h"
@@ -105,7 +108,7 @@ void Autopilot::Frame() {
          " game seconds");
     return;
   }
-  if (scene_ == "Gameplay") {
+  if (scene_ == SceneNames::Gameplay) {
     Drive();
   } else {
     Menus(scene_);
@@ -116,21 +119,21 @@ void Autopilot::Menus(const std::string& scene) {
   // A person looks at a screen for a moment before pressing, and presses one thing at a time.
   const double now = Time::GameTime();
   if (now - sceneSince_ < 0.5 || now - lastPress_ < 0.4) return;
-  if (scene == "MainMenu") {
-    if (Press("PrivacyPolicyAccept") || Press("RateUsLater")) return;
-    Press("PlayButton");
-  } else if (scene == "Garage") {
+  if (scene == SceneNames::MainMenu) {
+    if (Press(ButtonNames::PrivacyPolicyAccept) || Press(ButtonNames::RateUsLater)) return;
+    Press(ButtonNames::Play);
+  } else if (scene == SceneNames::Garage) {
     Garage();
-  } else if (scene == "LevelSelection") {
-    const int unlocked = std::clamp(PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0), 0, 14);
-    const std::string mission = "Mission" + std::to_string(unlocked + 1);
+  } else if (scene == SceneNames::LevelSelection) {
+    const int unlocked = std::clamp(PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0), 0, MissionRules::Last);
+    const std::string mission = ButtonNames::Mission(unlocked);
     GameObject* button = GameObject::Find(mission);
     if (!button) {
       // On another page: page toward it.
       const int page = unlocked / 3;
       for (int p = 0; p < 5; ++p) {
-        if (GameObject::Find("Mission" + std::to_string(p * 3 + 1))) {
-          Press(p < page ? "NextLevelsButton" : "PrevLevelsButton");
+        if (GameObject::Find(ButtonNames::Mission(p * 3))) {
+          Press(p < page ? ButtonNames::NextPage : ButtonNames::PreviousPage);
           return;
         }
       }
@@ -139,7 +142,7 @@ void Autopilot::Menus(const std::string& scene) {
     if (PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1) != unlocked) {
       if (Press(mission.c_str())) return;
     }
-    if (PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1) == unlocked) Press("PlayButton");
+    if (PreferenceStore::GetInt(PrefKeys::SelectedLevel, -1) == unlocked) Press(ButtonNames::Play);
   }
 }
 
@@ -161,11 +164,11 @@ void Autopilot::Garage() {
     }
   }
   if (garage->carindex < want) {
-    Press("RightBtn");
+    Press(ButtonNames::NextBus);
   } else if (garage->carindex > want) {
-    Press("LeftBtn");
+    Press(ButtonNames::PreviousBus);
   } else if (!garage->IsOwned(want)) {
-    if (Press("buyBtn")) {
+    if (Press(ButtonNames::Buy)) {
       const int paid = balance - PreferenceStore::GetInt(PrefKeys::Earning, 0);
       if (paid > 0) {
         spent_ += paid;
@@ -174,7 +177,7 @@ void Autopilot::Garage() {
       }
     }
   } else {
-    Press("selectbtn");
+    Press(ButtonNames::Select);
   }
 }
 
@@ -309,7 +312,7 @@ void Autopilot::Drive() {
   if (!bus || !run || !ui) return;
   Report();
   // A driver reads the briefing for a moment, then closes it.
-  if (Time::GameTime() - sceneSince_ > 4.0 && Time::GameTime() - lastPress_ > 0.4) Press("BriefingOk");
+  if (Time::GameTime() - sceneSince_ > 4.0 && Time::GameTime() - lastPress_ > 0.4) Press(ButtonNames::BriefingOk);
 
   if (run->isLevelFailed || (ui->FailedPanel && ui->FailedPanel->ActiveSelf())) {
     Fail("mission " + std::to_string(mission_) + " failed: " + std::to_string(run->KilledPassengers) +
@@ -440,7 +443,7 @@ void Autopilot::Drive() {
         }
       }
       // Back to the garage after each mission, to buy and choose the bus for the next one.
-      if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) Press("CompleteGarage");
+      if (now - phaseSince_ > 1.0 && !ui->IsLeaving()) Press(ButtonNames::CompleteGarage);
     }
   }
 }

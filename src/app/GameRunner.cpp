@@ -8,6 +8,7 @@
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "game/MissionRules.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 
@@ -15,7 +16,7 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err)
   int exitCode = 0;
   std::unique_ptr<GameSession> session = GameSession::Open(cl, out, err, exitCode);
   if (!session) return exitCode;
-  if (cl.autoplay) return session->Close(Autoplay(*session, cl.missions.value_or(15), out, err), err);
+  if (cl.autoplay) return session->Close(Autoplay(*session, cl.missions.value_or(MissionRules::Count), out, err), err);
   Engine& engine = session->GetEngine();
   while (!session->ShouldStop()) engine.Tick(kFrameSeconds);
   return session->Close(0, err);

@@ -7,6 +7,7 @@
 #include "app/StopSignal.h"
 #include "content/PromotionWidgets.h"
 #include "content/Scenes.h"
+#include "game/SceneNames.h"
 #include "platform/Application.h"
 #include "platform/DataFolder.h"
 #include "platform/Debug.h"
@@ -32,10 +33,10 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   if (cl.promoBase) options.promoBase = *cl.promoBase;
   s->firstScene_ = options.firstScene;
   RegisterScenes(options);
-  if (cl.scene && (!SceneManager::IsRegistered(*cl.scene) || *cl.scene == "Splash")) {
+  if (cl.scene && (!SceneManager::IsRegistered(*cl.scene) || *cl.scene == SceneNames::Splash)) {
     std::string names;
     for (const std::string& n : SceneManager::RegisteredNames()) {
-      if (n != "Splash") names += (names.empty() ? "" : ", ") + n;
+      if (n != SceneNames::Splash) names += (names.empty() ? "" : ", ") + n;
     }
     err << "citybus: unknown scene '" << Debug::Escape(*cl.scene) << "' (scenes: " << names << ")\n";
     exitCode = 2;
@@ -70,7 +71,7 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
 
   s->engine_ = std::make_unique<Engine>();
   SceneManager::Activated().AddListener([&out](const std::string& name) { out << "scene: " << name << std::endl; });
-  SceneManager::LoadScene("Splash");
+  SceneManager::LoadScene(SceneNames::Splash);
   exitCode = 0;
   return s;
 }

@@ -11,6 +11,7 @@
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
+#include "game/SceneNames.h"
 #include "garage/PlayerCarSpawner.h"
 #include "platform/Debug.h"
 #include "platform/SceneManager.h"
@@ -155,8 +156,8 @@ void BuildHud() {
     if (GameObject* p = panel->Get()) p->SetActive(false);
     Time::SetTimeScale(1);
   });
-  MakeButton(pause, "PauseGarage", "GARAGE", -230, -120, 400, 100, [] { LoadThroughLoader("Garage"); });
-  MakeButton(pause, "PauseMainMenu", "MAIN MENU", 230, -120, 400, 100, [] { LoadThroughLoader("MainMenu"); });
+  MakeButton(pause, "PauseGarage", "GARAGE", -230, -120, 400, 100, [] { LoadThroughLoader(SceneNames::Garage); });
+  MakeButton(pause, "PauseMainMenu", "MAIN MENU", 230, -120, 400, 100, [] { LoadThroughLoader(SceneNames::MainMenu); });
   pause.GetGameObject().SetActive(false);
 }
 

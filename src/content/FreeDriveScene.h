@@ -24,7 +24,6 @@ struct FreeDriveData {
 
 namespace FreeDriveScene {
 
-inline constexpr const char* SceneName = "FreeDrive";
 inline constexpr std::string_view FileName = "free_drive.json";
 
 // Parses and checks free_drive.json against `city`: the spawn lane joins two neighbouring

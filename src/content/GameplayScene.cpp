@@ -7,6 +7,7 @@
 #include "core/GamePlayController.h"
 #include "core/GameplayKeys.h"
 #include "core/gameplayUImanager.h"
+#include "game/ButtonNames.h"
 #include "mission/CompassGuide.h"
 #include "mission/CrowdFocus.h"
 #include "mission/TypeWriterEffects.h"
@@ -104,7 +105,7 @@ void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
   Button& next = UiButton(done, "CompleteNext", "NEXT", 0, -50, 520, 110, h, {&gameplayUImanager::Next});
   ui.NextButton = next.GetGameObject();
   UiButton(done, "CompleteRestart", "RESTART", -280, -200, 480, 100, h, {&gameplayUImanager::Restart});
-  UiButton(done, "CompleteGarage", "GARAGE", 280, -200, 480, 100, h, {&gameplayUImanager::BackToGarage});
+  UiButton(done, ButtonNames::CompleteGarage, "GARAGE", 280, -200, 480, 100, h, {&gameplayUImanager::BackToGarage});
   ui.CompletePanel = Hidden(done);
 
   Panel& failed = MakePanel(canvas, "FailedPanel", 0, 0, 1100, 560, panel);
@@ -122,7 +123,7 @@ void BuildBriefing(Canvas& canvas) {
   Text& number = MakeText(brief, "LevelNumber", "", 100, 115, 120, 70, 52, {1.0f, 0.85f, 0.2f, 1});
   Text& objective = MakeText(brief, "LevelObjective", "", 0, -5, 1160, 160, 36);
   objective.align = TextAlign::Left;
-  MakeButton(brief, "BriefingOk", "DRIVE", 440, -120, 280, 76,
+  MakeButton(brief, ButtonNames::BriefingOk, "DRIVE", 440, -120, 280, 76,
              [h = Handle<GameObject>(brief.GetGameObject())] {
                if (GameObject* p = h.Get()) p->SetActive(false);
              });

@@ -15,7 +15,7 @@
 #include "mission/BusStopsParent.h"
 #include "mission/CutSceneCameraSccript.h"
 #include "mission/FinishPoint.h"
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "mission/OrgDestruction.h"
 #include "mission/ParkingPoint.h"
 #include "mission/ShowDoorButtonTrigger.h"
@@ -114,7 +114,7 @@ GameObject& Zone(const std::string& name, GameObject& parent, Vector3 localPosit
 
 GameObject& Passenger(GameObject& stop, int n, Vector3 localPosition) {
   GameObject& p = Child("Passenger" + std::to_string(n), stop, localPosition);
-  p.SetTag(MissionTags::Girl);
+  p.SetTag(GameTags::Girl);
   p.SetLayer(Layers::kPedestrian);
   // A kinematic body carried by its agent: solid for the standing point's trigger, and a
   // trigger of its own that feels the bus's body at the door.
@@ -333,12 +333,12 @@ Template Pedestrian() {
 Template Bus(const BusModel& design, int index) {
   return Template("Bus" + std::to_string(index), [design, index]() -> GameObject& {
     GameObject& bus = GameObject::Create(design.name);
-    bus.SetTag(MissionTags::Player);
+    bus.SetTag(GameTags::Player);
     bus.SetLayer(Layers::kVehicle);
     Rigidbody& body = bus.AddComponent<Rigidbody>();
     body.SetMass(design.drive.massKg);
     GameObject& chassis = Child("Body", bus, {});
-    chassis.SetTag(MissionTags::PlayerCollider);
+    chassis.SetTag(GameTags::PlayerCollider);
     chassis.SetLayer(Layers::kVehicle);
     const float h = design.heightM - kChassisClearance;
     Box(chassis, {design.widthM, h, design.lengthM}, {0, kChassisClearance + h * 0.5f, 0}, false);
@@ -352,7 +352,7 @@ Template Bus(const BusModel& design, int index) {
           Mat("BusNeon" + std::to_string(index), {0.1f, 0.8f, 1.0f, 1}, 0.5f),
           Mat("BusTrim" + std::to_string(index), Color::White(), 0.4f)});
     GameObject& marker = Child("PlayerCarMarker", bus, {0, design.heightM, 0});
-    marker.SetTag(MissionTags::PlayerCar);
+    marker.SetTag(GameTags::PlayerCar);
     AudioSource& hum = bus.AddComponent<AudioSource>();
     hum.clip = SoundSynth::Get(Sounds::EngineHum);
     hum.volume = 0.5f;

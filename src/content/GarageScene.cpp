@@ -10,6 +10,8 @@
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
+#include "game/ButtonNames.h"
+#include "game/SceneNames.h"
 #include "garage/ChangeColor.h"
 #include "garage/DragMouseOrbitAutomated.h"
 #include "garage/SavedPaint.h"
@@ -541,7 +543,7 @@ std::shared_ptr<PaintControls> BuildPaintShop(Panel& colorSelection, ChangeColor
     if (ChangeColor* s = shopRef.Get()) s->ConfirmColor();
     if (GameObject* p = controls->panel.Get()) p->SetActive(false);
   }).color = kGreen;
-  MakeButton(panel, "CancelPaint", "CANCEL", -105, -205, 190, 70, [controls, shopRef, sync] {
+  MakeButton(panel, ButtonNames::CancelPaint, "CANCEL", -105, -205, 190, 70, [controls, shopRef, sync] {
     if (ChangeColor* s = shopRef.Get()) s->LoadColor();
     sync();
     if (GameObject* p = controls->panel.Get()) p->SetActive(false);
@@ -574,7 +576,7 @@ void BuildScreen(const GarageData& data, const BusMaterials& materials) {
   garage.SpawnPoint = spawn;
 
   // ---- top bar: back, the bus's name, the balance ----
-  MakeButton(canvas, "BackButton", "BACK", -800, 470, 240, 90, Bind(garage, &VehicleSelection::BackToMainMenu)).color =
+  MakeButton(canvas, ButtonNames::Back, "BACK", -800, 470, 240, 90, Bind(garage, &VehicleSelection::BackToMainMenu)).color =
       kSlate;
   Text& name = MakeText(canvas, "NameText", "", 0, 470, 900, 100, 72, kYellow);
   garage.NameText = name;
@@ -600,15 +602,15 @@ void BuildScreen(const GarageData& data, const BusMaterials& materials) {
   garage.Grip = *bars[3];
 
   // ---- stepping, the price block, buy, select, the video button ----
-  Button& left = MakeButton(canvas, "LeftBtn", "<", -860, -60, 120, 200);
-  Button& right = MakeButton(canvas, "RightBtn", ">", 860, -60, 120, 200);
+  Button& left = MakeButton(canvas, ButtonNames::PreviousBus, "<", -860, -60, 120, 200);
+  Button& right = MakeButton(canvas, ButtonNames::NextBus, ">", 860, -60, 120, 200);
   garage.LeftBtn = left.GetGameObject();
   garage.RightBtn = right.GetGameObject();
   Text& price = MakeText(canvas, "PriceText", "OWNED", 0, -320, 800, 70, 52);
   garage.PriceText = price;
-  Button& buy = MakeButton(canvas, "buyBtn", "BUY", 0, -440, 420, 110, Bind(garage, &VehicleSelection::BuyBtn));
+  Button& buy = MakeButton(canvas, ButtonNames::Buy, "BUY", 0, -440, 420, 110, Bind(garage, &VehicleSelection::BuyBtn));
   buy.color = kGreen;
-  Button& select = MakeButton(canvas, "selectbtn", "SELECT", 0, -440, 420, 110, Bind(garage, &VehicleSelection::SelectBtn));
+  Button& select = MakeButton(canvas, ButtonNames::Select, "SELECT", 0, -440, 420, 110, Bind(garage, &VehicleSelection::SelectBtn));
   select.GetGameObject().GetComponentInChildren<Text>(true)->color = kInk;
   garage.buyBtn = buy.GetGameObject();
   garage.selectbtn = select.GetGameObject();
@@ -661,8 +663,8 @@ void BuildMissingGarage() {
   MakeText(canvas, "GarageMissing", "THE GARAGE COULD NOT BE LOADED", 0, 60, 1500, 80, 56, kYellow);
   MakeText(canvas, "GarageMissingHint", "buses.json or garage.json is damaged; the log says where.", 0, -20, 1500, 50,
            34);
-  MakeButton(canvas, "BackButton", "BACK TO MENU", 0, -200, 520, 100, [] {
-    if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene("MainMenu");
+  MakeButton(canvas, ButtonNames::Back, "BACK TO MENU", 0, -200, 520, 100, [] {
+    if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene(SceneNames::MainMenu);
   });
 }
 

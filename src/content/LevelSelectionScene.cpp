@@ -8,6 +8,8 @@
 #include "content/MissionMapData.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
+#include "game/ButtonNames.h"
+#include "game/SceneNames.h"
 #include "missionmap/MissionsManager.h"
 #include "missionmap/NewMissionPulse.h"
 #include "platform/SceneManager.h"
@@ -72,7 +74,7 @@ MissionsManager& BuildMap(const MissionMapData& map) {
 
   MakePanel(canvas, "Background", 0, 0, 1920, 1080, {0.1f, 0.13f, 0.2f, 1.0f});
   MakeText(canvas, "Title", "SELECT MISSION", 0, 470, 1000, 100, 76, kYellow);
-  MakeButton(canvas, "BackButton", "BACK", -790, 470, 260, 90, Bind(manager, &MissionsManager::BackToGarage)).color =
+  MakeButton(canvas, ButtonNames::Back, "BACK", -790, 470, 260, 90, Bind(manager, &MissionsManager::BackToGarage)).color =
       kSlate;
 
   int mission = 0;
@@ -91,7 +93,7 @@ MissionsManager& BuildMap(const MissionMapData& map) {
     for (int j = 0; j < pageData.missions; ++j, ++mission) {
       const auto m = static_cast<size_t>(mission);
       const Vector2 pin = map.markers[m];
-      const std::string name = "Mission" + std::to_string(mission + 1);
+      const std::string name = ButtonNames::Mission(mission);
 
       // The ring first, so the button draws over it.
       Image& marker = MakeImage(page, name + "Hover", pin.x, pin.y, kRingSize, kRingSize);
@@ -118,11 +120,11 @@ MissionsManager& BuildMap(const MissionMapData& map) {
     manager.missionparent.push_back(std::move(record));
   }
 
-  Button& prev = MakeButton(canvas, "PrevLevelsButton", "<", -860, -10, 120, 240,
+  Button& prev = MakeButton(canvas, ButtonNames::PreviousPage, "<", -860, -10, 120, 240,
                             Bind(manager, &MissionsManager::PreviousLevels));
-  Button& next = MakeButton(canvas, "NextLevelsButton", ">", 860, -10, 120, 240,
+  Button& next = MakeButton(canvas, ButtonNames::NextPage, ">", 860, -10, 120, 240,
                             Bind(manager, &MissionsManager::NextLevels));
-  Button& play = MakeButton(canvas, "PlayButton", "PLAY", 0, -465, 440, 110, Bind(manager, &MissionsManager::GoToGameplay));
+  Button& play = MakeButton(canvas, ButtonNames::Play, "PLAY", 0, -465, 440, 110, Bind(manager, &MissionsManager::GoToGameplay));
   play.color = kGreen;
   manager.PrevLevelsButton = prev.GetGameObject();
   manager.NextLevelsButton = next.GetGameObject();
@@ -136,8 +138,8 @@ void Build(SceneBuild& build) {
     Canvas& canvas = MakeCanvas("LevelSelectionCanvas");
     MakePanel(canvas, "Background", 0, 0, 1920, 1080, {0.1f, 0.13f, 0.2f, 1.0f});
     BuildMissingMap(canvas);
-    MakeButton(canvas, "BackButton", "BACK TO GARAGE", 0, -200, 520, 100, [] {
-      if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene("Garage");
+    MakeButton(canvas, ButtonNames::Back, "BACK TO GARAGE", 0, -200, 520, 100, [] {
+      if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene(SceneNames::Garage);
     });
     LoaderPanel::Build();
     return;

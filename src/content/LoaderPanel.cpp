@@ -3,6 +3,7 @@
 #include "content/UiFactory.h"
 #include "frontend/LoadingImage.h"
 #include "frontend/LoadingManager.h"
+#include "game/ButtonNames.h"
 
 namespace LoaderPanel {
 
@@ -30,7 +31,7 @@ LoadingManager& Build() {
   MakeText(ad, "AdvertisementText", "Enjoying City Bus? Rate it in the store!", 0, 50, 860, 60, 36);
   MakeButton(ad, "AdvertisementAccept", "RATE", -150, -50, 240, 70,
              [h = Handle<LoadingManager>(loader)] { if (h) h->AdvertisementAccept(); });
-  MakeButton(ad, "AdvertisementReject", "LATER", 150, -50, 240, 70,
+  MakeButton(ad, ButtonNames::AdvertisementReject, "LATER", 150, -50, 240, 70,
              [h = Handle<LoadingManager>(loader)] { if (h) h->Reject(); });
 
   panel.GetGameObject().SetActive(false);

@@ -10,6 +10,7 @@
 #include "content/UiFactory.h"
 #include "frontend/MainMenuUI.h"
 #include "frontend/RateUsScript.h"
+#include "game/ButtonNames.h"
 #include "platform/SceneManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundSynth.h"
@@ -142,7 +143,7 @@ void BuildConsent(MainMenuUI& menu, bool haveLinks) {
   Colored(MakeButton(box, "PrivacyPolicyReject", "DECLINE", -210, -210, 360, 100,
                      Bind(menu, &MainMenuUI::PrivacyPolicyReject)),
           kSlate);
-  Colored(MakeButton(box, "PrivacyPolicyAccept", "ACCEPT", 210, -210, 360, 100,
+  Colored(MakeButton(box, ButtonNames::PrivacyPolicyAccept, "ACCEPT", 210, -210, 360, 100,
                      Bind(menu, &MainMenuUI::PrivacyPolicyAccept)),
           kGreen);
   menu.PrivacyPolicyPanel = panel.GetGameObject();
@@ -175,7 +176,7 @@ void BuildRateUs(const std::optional<MenuLinks>& links) {
                            kGreen);
   rate.SubmittButton = submit.GetGameObject();
   // The dialog can be put off without a rating; it comes back three visits later.
-  Button& later = MakeButton(box, "RateUsLater", "NOT NOW", 0, -250, 300, 60,
+  Button& later = MakeButton(box, ButtonNames::RateUsLater, "NOT NOW", 0, -250, 300, 60,
                              [h = Handle<GameObject>(panel.GetGameObject())] {
                                if (GameObject* p = h.Get()) p->SetActive(false);
                              });
@@ -210,7 +211,7 @@ void BuildMenu() {
   MakeText(canvas, "Subtitle", "DRIVE - STOP - PICK THEM UP", 0, 300, 1000, 56, 38, {0.85f, 0.87f, 0.92f, 1.0f});
   BuildBalance(canvas, menu);
 
-  Button& play = MakeButton(canvas, "PlayButton", "PLAY", 0, 80, 560, 170, Bind(menu, &MainMenuUI::PlayButtonPressed));
+  Button& play = MakeButton(canvas, ButtonNames::Play, "PLAY", 0, 80, 560, 170, Bind(menu, &MainMenuUI::PlayButtonPressed));
   play.GetGameObject().GetComponentInChildren<Text>(true)->color = kInk;
   BuildSettings(canvas, menu);
 

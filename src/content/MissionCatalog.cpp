@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DataCheck.h"
+#include "game/MissionRules.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ std::optional<MissionCatalogData> MissionCatalog::Parse(std::string_view json, s
     return fail();
   }
   const auto& list = doc["missions"];
-  if (list.size() != kMissionCount) {
-    check.Fail("missions", "must hold " + std::to_string(kMissionCount) + " missions, not " + std::to_string(list.size()));
+  if (list.size() != static_cast<std::size_t>(MissionRules::Count)) {
+    check.Fail("missions", "must hold " + std::to_string(MissionRules::Count) + " missions, not " + std::to_string(list.size()));
     return fail();
   }
   for (size_t k = 0; k < list.size(); ++k) {

@@ -35,8 +35,6 @@ struct MissionCatalogData {
 
 class MissionCatalog {
  public:
-  static constexpr int kMissionCount = 15;
-
   // Parses and checks missions.json against the city: every street must join neighbouring
   // nodes, the route from the depot through the stops must not need a U-turn. On error
   // returns nullopt and `error` names the file, the field and what is wrong.

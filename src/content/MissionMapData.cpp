@@ -6,7 +6,8 @@
 
 #include "content/ContentData.h"
 #include "content/DataCheck.h"
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "platform/Debug.h"
 
 namespace MissionMapFile {
@@ -15,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kMissions = PrefKeys::MissionCount;
+constexpr int kMissions = MissionRules::Count;
 
 std::string Count(size_t n, const char* what) { return std::to_string(n) + " " + what; }
 

@@ -4,6 +4,7 @@
 
 #include "content/MonetisationData.h"
 #include "content/UiFactory.h"
+#include "game/ButtonNames.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/ItemLoader.h"
 #include "monetisation/ItemView.h"
@@ -72,7 +73,7 @@ void BuildWindow(Canvas& popups, const MonetisationData::Promotions& p) {
   MakeText(window, "PromoWindowTitle", "TRY OUR OTHER GAMES", 0, 300, 860, 90, 56);
   Image& image = MakeImage(window, "PromoImage", 0, 20, 400, 400);
   Button& play = MakeButton(window, "PromoPlayButton", "PLAY NOW", -200, -290, 340, 100);
-  Button& ok = MakeButton(window, "PromoOkButton", "OK", 200, -290, 340, 100);
+  Button& ok = MakeButton(window, ButtonNames::PromoOk, "OK", 200, -290, 340, 100);
   GameObject& windowObject = window.GetGameObject();
   ok.onClick.AddListener([w = Handle<GameObject>(windowObject)] {
     if (w) w->SetActive(false);
@@ -148,7 +149,7 @@ void BuildMoreAppsPage(Canvas& menuCanvas, Canvas& popups, const MonetisationDat
     if (scroll) scroll->ScrollBy(scroll->EntryHeight * 3);
   });
   GameObject& panelObject = panel.GetGameObject();
-  MakeButton(panel, "MoreAppsClose", "CLOSE", 380, -410, 300, 90, [w = Handle<GameObject>(panelObject)] {
+  MakeButton(panel, ButtonNames::MoreAppsClose, "CLOSE", 380, -410, 300, 90, [w = Handle<GameObject>(panelObject)] {
     if (w) w->SetActive(false);
   });
   panelObject.SetActive(false);
@@ -214,7 +215,7 @@ HouseAdvert& BuildHouseAdvert() {
   MakeText(cover, "HouseAdvertTag", "AD", -880, 490, 100, 60, 36, {1, 1, 1, 0.6f});
   advert.Headline = MakeText(cover, "HouseAdvertHeadline", "", 0, 80, 1600, 300, 72);
   advert.Countdown = MakeText(cover, "HouseAdvertCountdown", "", 760, 470, 320, 70, 40);
-  Button& close = MakeButton(cover, "HouseAdvertClose", "CLOSE  X", 760, 470, 300, 90);
+  Button& close = MakeButton(cover, ButtonNames::HouseAdvertClose, "CLOSE  X", 760, 470, 300, 90);
   close.onClick.AddListener([h = Handle<HouseAdvert>(advert)] {
     if (h) h->Close();
   });

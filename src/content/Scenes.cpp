@@ -18,6 +18,6 @@ void RegisterScenes(const ContentOptions& options) {
   SceneManager::Register(SceneNames::MainMenu, MainMenuScene::Build);
   SceneManager::Register(SceneNames::LevelSelection, LevelSelectionScene::Build);
   SceneManager::Register(SceneNames::Garage, GarageScene::Build);
-  SceneManager::Register(FreeDriveScene::SceneName, FreeDriveScene::Build);
+  SceneManager::Register(SceneNames::FreeDrive, FreeDriveScene::Build);
   SceneManager::Register(SceneNames::Gameplay, GameplayScene::Build);
 }

@@ -1,35 +1,31 @@
 #include "core/GamePlayController.h"
 
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "core/gameplayUImanager.h"
+#include "game/SavedIndex.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/vehicle/VehicleController.h"
-
-namespace {
-// A saved index must name an entry of its list; an older or newer save may not.
-int CheckedIndex(int saved, size_t count, const char* key) {
-  if (saved >= 0 && static_cast<size_t>(saved) < count) return saved;
-  Debug::LogError(std::string("gameplay: saved ") + key + " " + std::to_string(saved) + " is outside 0.." +
-                  std::to_string(static_cast<int>(count) - 1) + "; using 0");
-  return 0;
-}
-}  // namespace
 
 void GamePlayController::Start() {
   instance = this;
   isLevelFailed = false;
   KilledPassengers = 0;
-  SelectedCar = PreferenceStore::GetInt(PrefKeys::SelectedCar, 0);
-  SelectedMission = PreferenceStore::GetInt(PrefKeys::SelectedLevel, 0);
+  SelectedCar = 0;
+  SelectedMission = 0;
   if (!Buses.empty()) {
-    SelectedCar = CheckedIndex(SelectedCar, Buses.size(), "SelectedCar");
+    SelectedCar = SavedIndex::SelectedCar(static_cast<int>(Buses.size()), "gameplay");
     Object::Instantiate(Buses[static_cast<size_t>(SelectedCar)], instantiatePoint, Quaternion::Identity());
   } else {
     Debug::LogError("gameplay: the scene has no buses to drive");
   }
   if (!Missions.empty()) {
-    SelectedMission = CheckedIndex(SelectedMission, Missions.size(), "SelectedLevel");
+    SelectedMission = SavedIndex::SelectedLevel("gameplay");
+    if (static_cast<size_t>(SelectedMission) >= Missions.size()) {
+      Debug::LogError("gameplay: the scene has no mission " + std::to_string(SelectedMission) + "; playing mission 0");
+      SelectedMission = 0;
+    }
     Object::Instantiate(Missions[static_cast<size_t>(SelectedMission)], Vector3::Zero(), Quaternion::Identity());
   } else {
     Debug::LogError("gameplay: the scene has no missions");
@@ -46,7 +42,7 @@ void GamePlayController::Update() {
   if (gameplayUImanager* ui = gameplayUImanager::instance.Get()) {
     if (Text* counter = ui->KilledPassenger.Get()) counter->text = std::to_string(KilledPassengers);
   }
-  if (KilledPassengers >= kFailKills && !isLevelFailed) {
+  if (KilledPassengers >= MissionRules::FailKills && !isLevelFailed) {
     isLevelFailed = true;
     StartCoroutine(DelayLevelFailed());
   }
@@ -66,10 +62,10 @@ void GamePlayController::LevelComplete() {
     // The unlock and the reward are saved together or not at all.
     PreferenceStore::Batch together;
     int unlocked = PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0);
-    if (SelectedMission != kLastMission && unlocked == SelectedMission) {
+    if (SelectedMission != MissionRules::Last && unlocked == SelectedMission) {
       PrefKeys::AddToCounter(PrefKeys::UnlockedMission, 1);
     }
-    PrefKeys::AddToCounter(PrefKeys::Earning, kReward);
+    PrefKeys::AddToCounter(PrefKeys::Earning, MissionRules::Reward);
   }
   if (gameplayUImanager* ui = gameplayUImanager::instance.Get()) {
     if (GameObject* panel = ui->CompletePanel.Get()) panel->SetActive(true);

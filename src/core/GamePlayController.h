@@ -22,10 +22,7 @@ class GamePlayController : public Behaviour {
   int SelectedMission = 0;
   Handle<GameObject> PlayerCar;    // the object carrying the bus's VehicleController
 
-  static constexpr int kFailKills = 3;
   static constexpr float kFailDelaySeconds = 1.5f;
-  static constexpr int kReward = 300;
-  static constexpr int kLastMission = 14;
 
   void LevelComplete();
   void LevelFailed();

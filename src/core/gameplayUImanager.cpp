@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
+#include "game/SavedIndex.h"
+#include "game/SceneNames.h"
 #include "monetisation/AdsManager.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
@@ -22,10 +25,8 @@ void Show(Handle<GameObject>& object, bool on) {
 
 void gameplayUImanager::Start() {
   instance = this;
-  runMission_ = PreferenceStore::GetInt(PrefKeys::SelectedLevel, 0);
-  // The mission run reports a saved index outside the missions and plays mission 0.
-  if (runMission_ < 0 || runMission_ > kLastMission) runMission_ = 0;
-  if (runMission_ == kLastMission) Show(NextButton, false);
+  runMission_ = SavedIndex::SelectedLevel("gameplay screen");
+  if (runMission_ == MissionRules::Last) Show(NextButton, false);
   // The loader lifted the audio pause on the way in; a player who muted the game stays muted.
   AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
 }
@@ -97,19 +98,19 @@ void gameplayUImanager::BackToGarage() {
   if (leaving_) return;
   Time::SetTimeScale(1);
   AudioListener::SetPause(false);
-  Leave("Garage");
+  Leave(SceneNames::Garage);
 }
 
 void gameplayUImanager::Restart() {
   if (leaving_) return;
-  Leave("Gameplay");
+  Leave(SceneNames::Gameplay);
 }
 
 void gameplayUImanager::Next() {
   if (leaving_) return;
   // The run's own mission plus one, never past the last: a second press changes nothing.
-  PreferenceStore::SetInt(PrefKeys::SelectedLevel, std::min(runMission_ + 1, kLastMission));
-  Leave("Gameplay");
+  PreferenceStore::SetInt(PrefKeys::SelectedLevel, std::min(runMission_ + 1, MissionRules::Last));
+  Leave(SceneNames::Gameplay);
 }
 
 void gameplayUImanager::EnableCompass() {}

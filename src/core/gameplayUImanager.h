@@ -29,7 +29,6 @@ class gameplayUImanager : public Behaviour {
 
   static constexpr float kChosenOpacity = 1.0f;
   static constexpr float kOtherOpacity = 0.2f;
-  static constexpr int kLastMission = 14;
 
   void PauseButton();
   void Continue();

@@ -1,7 +1,8 @@
 #include "frontend/MainMenuUI.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
+#include "game/SceneNames.h"
 #include "platform/Application.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
@@ -60,7 +61,7 @@ void MainMenuUI::LoadThroughLoader(const char* scene) {
 
 void MainMenuUI::PlayButtonPressed() {
   Click();
-  LoadThroughLoader("Garage");
+  LoadThroughLoader(SceneNames::Garage);
 }
 
 void MainMenuUI::SoundOnButtonPressed() {
@@ -146,5 +147,5 @@ void MainMenuUI::ShowTraffic() {
 
 void MainMenuUI::FreeDriveButtonPressed() {
   Click();
-  LoadThroughLoader("FreeDrive");
+  LoadThroughLoader(SceneNames::FreeDrive);
 }

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
 #include "platform/PreferenceStore.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/SceneNames.h"
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Slider.h"
@@ -11,7 +12,7 @@
 
 class Splash : public Behaviour {
  public:
-  std::string LoadingSceneName = "MainMenu";  // the scene that follows the splash
+  std::string LoadingSceneName = SceneNames::MainMenu;  // the scene that follows the splash
   Handle<Text> loadingText;                   // percentage label
   Handle<Slider> sliderBar;                   // progress bar; shown when the load starts
 

@@ -1,6 +1,6 @@
 #include "garage/ChangeColor.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "garage/SavedPaint.h"
 #include "garage/VehicleSelection.h"
 #include "platform/Debug.h"

@@ -1,8 +1,8 @@
 #include "garage/PlayerCarSpawner.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "garage/SavedPaint.h"
-#include "garage/SavedSelection.h"
+#include "game/SavedIndex.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/PreferenceStore.h"
@@ -13,7 +13,7 @@ void PlayerCarSpawner::Awake() {
     Debug::LogError("PlayerCarSpawner: no buses to spawn");
     return;
   }
-  SelectedCar = SavedSelection::CheckedSelectedCar(static_cast<int>(PlayerCars.size()));
+  SelectedCar = SavedIndex::SelectedCar(static_cast<int>(PlayerCars.size()), "PlayerCarSpawner");
   GameObject& car = Object::Instantiate(PlayerCars[static_cast<size_t>(SelectedCar)], SpawnPosition,
                                         Quaternion::Euler(0, SpawnYawDegrees, 0));
   SpawnedCar = car;

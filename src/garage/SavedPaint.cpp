@@ -1,6 +1,6 @@
 #include "garage/SavedPaint.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/rendering/Material.h"

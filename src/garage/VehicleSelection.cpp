@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
+#include "game/SceneNames.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
@@ -169,7 +170,7 @@ void VehicleSelection::SelectBtn() {
   Click();
   PreferenceStore::SetInt(PrefKeys::SelectedCar, carindex);
   if (LoadingManager* loader = LoadingManager::instance.Get()) {
-    loader->LoadScene("LevelSelection");
+    loader->LoadScene(SceneNames::LevelSelection);
   } else {
     Debug::LogError("VehicleSelection: no scene loader here to load 'LevelSelection'");
   }
@@ -178,7 +179,7 @@ void VehicleSelection::SelectBtn() {
 void VehicleSelection::BackToMainMenu() {
   Click();
   if (LoadingManager* loader = LoadingManager::instance.Get()) {
-    loader->LoadScene("MainMenu");
+    loader->LoadScene(SceneNames::MainMenu);
   } else {
     Debug::LogError("VehicleSelection: no scene loader here to load 'MainMenu'");
   }

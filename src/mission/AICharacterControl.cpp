@@ -3,7 +3,7 @@
 #include "platform/characters/Ragdoll.h"
 
 #include "core/GamePlayController.h"
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "platform/Random.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -63,9 +63,9 @@ std::optional<Vector3> AICharacterControl::GetRandomTargetPoint() {
 
 void AICharacterControl::OnCollisionEnter(Collision& collision) {
   if (dead_ || !collision.collider) return;
-  bool byVehicle = collision.collider->CompareTag(MissionTags::Vehicle);
+  bool byVehicle = collision.collider->CompareTag(GameTags::Vehicle);
   bool byFastBus = false;
-  if (collision.collider->CompareTag(MissionTags::PlayerCollider)) {
+  if (collision.collider->CompareTag(GameTags::PlayerCollider)) {
     // The bus's speed as it struck. Its velocity now has already been cut by this contact
     // (a pedestrian's body is kinematic), so a bus at any speed would pass the test.
     Rigidbody* own = GetComponent<Rigidbody>();

@@ -2,7 +2,7 @@
 
 #include "core/LevelHandler.h"
 #include "mission/BusStopScript.h"
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "platform/physics/Collider.h"
 
 void AgentScript::Start() {
@@ -17,7 +17,7 @@ void AgentScript::SitInCar() {
 }
 
 void AgentScript::OnTriggerEnter(Collider& other) {
-  if (!other.CompareTag(MissionTags::PlayerCollider)) return;
+  if (!other.CompareTag(GameTags::PlayerCollider)) return;
   LevelHandler* level = LevelHandler::instance.Get();
   if (!level || !level->GirlsInCar) return;
   GetGameObject().SetActive(false);

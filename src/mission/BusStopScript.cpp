@@ -3,7 +3,7 @@
 #include "core/GamePlayController.h"
 #include "core/LevelHandler.h"
 #include "mission/AgentScript.h"
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -41,7 +41,7 @@ void BusStopScript::SendPassengers() {
   for (const Handle<GameObject>& girl : Girls) {
     GameObject* g = girl.Get();
     if (!g) continue;
-    if (Animator* animator = g->GetComponent<Animator>()) animator->SetBool(MissionTags::Walk, true);
+    if (Animator* animator = g->GetComponent<Animator>()) animator->SetBool(GameTags::Walk, true);
     if (NavMeshAgent* agent = g->GetComponent<NavMeshAgent>()) agent->SetEnabled(true);
     if (AgentScript* script = g->GetComponent<AgentScript>()) {
       script->SetEnabled(true);

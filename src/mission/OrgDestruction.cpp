@@ -1,6 +1,6 @@
 #include "mission/OrgDestruction.h"
 
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "platform/Random.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
@@ -25,7 +25,7 @@ void OrgDestruction::Start() {
 
 void OrgDestruction::OnCollisionEnter(Collision& collision) {
   // The other side's object: the one carrying its rigid body, else its collider's own.
-  if (!collision.gameObject || !collision.gameObject->CompareTag(MissionTags::Player)) return;
+  if (!collision.gameObject || !collision.gameObject->CompareTag(GameTags::Player)) return;
   if (GameObject* body = Body.Get()) body->SetActive(false);
   Crushing();
 }

@@ -1,6 +1,6 @@
 #include "mission/ParkingPoint.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "mission/BusStopScript.h"
 #include "mission/ZoneRing.h"
 #include "platform/PreferenceStore.h"

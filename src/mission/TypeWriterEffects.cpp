@@ -1,6 +1,6 @@
 #include "mission/TypeWriterEffects.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"

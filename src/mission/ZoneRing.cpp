@@ -2,7 +2,7 @@
 
 #include "core/GamePlayController.h"
 #include "core/gameplayUImanager.h"
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -19,7 +19,7 @@ AudioSource* Sound() {
 }
 }  // namespace
 
-bool IsPlayerBody(const Collider& other) { return other.CompareTag(MissionTags::PlayerCollider); }
+bool IsPlayerBody(const Collider& other) { return other.CompareTag(GameTags::PlayerCollider); }
 
 void Enter() {
   if (Image* ring = Ring()) {

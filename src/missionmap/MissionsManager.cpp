@@ -4,8 +4,11 @@
 #include <cassert>
 #include <string>
 
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
+#include "game/SavedIndex.h"
+#include "game/SceneNames.h"
 #include "missionmap/NewMissionPulse.h"
 #include "platform/AudioListener.h"
 #include "platform/Button.h"
@@ -15,17 +18,6 @@
 #include "platform/Time.h"
 
 namespace {
-
-// A saved index outside the missions: one error line, then the fallback.
-int CheckedMission(std::string_view key, int fallbackLow, int fallbackHigh) {
-  const int saved = PreferenceStore::GetInt(key, 0);
-  if (saved >= 0 && saved <= PrefKeys::LastMission) return saved;
-  const int fallback = saved < 0 ? fallbackLow : fallbackHigh;
-  Debug::LogError("MissionsManager: saved " + std::string(key) + " " + std::to_string(saved) +
-                  " is outside 0.." + std::to_string(PrefKeys::LastMission) + "; using mission " +
-                  std::to_string(fallback));
-  return fallback;
-}
 
 template <class T>
 T* At(const std::vector<Handle<T>>& list, int index) {
@@ -47,14 +39,9 @@ void LoadThroughLoader(const char* scene) {
 
 }  // namespace
 
-int MissionsManager::CheckedUnlockedMission() {
-  // Progress past the map still means every mission is open, so too high reads as the last.
-  return CheckedMission(PrefKeys::UnlockedMission, 0, PrefKeys::LastMission);
-}
+int MissionsManager::CheckedUnlockedMission() { return SavedIndex::UnlockedMission("MissionsManager"); }
 
-int MissionsManager::CheckedSelectedLevel() {
-  return CheckedMission(PrefKeys::SelectedLevel, 0, 0);
-}
+int MissionsManager::CheckedSelectedLevel() { return SavedIndex::SelectedLevel("MissionsManager"); }
 
 int MissionsManager::MissionIndex(int page, int slot) const {
   int index = 0;
@@ -185,12 +172,12 @@ void MissionsManager::NextLevels() {
 
 void MissionsManager::GoToGameplay() {
   Click();
-  LoadThroughLoader("Gameplay");
+  LoadThroughLoader(SceneNames::Gameplay);
 }
 
 void MissionsManager::BackToGarage() {
   Click();
-  LoadThroughLoader("Garage");
+  LoadThroughLoader(SceneNames::Garage);
 }
 
 void MissionsManager::WatchVideo() {}

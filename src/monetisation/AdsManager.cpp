@@ -1,6 +1,6 @@
 #include "monetisation/AdsManager.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "monetisation/NetworkSteps.h"
 #include "monetisation/Rewards.h"
 #include "platform/Debug.h"

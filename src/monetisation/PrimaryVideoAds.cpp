@@ -1,6 +1,6 @@
 #include "monetisation/PrimaryVideoAds.h"
 
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "monetisation/NetworkSteps.h"
 #include "platform/Debug.h"
 #include "platform/ads/PrimaryVideoNetwork.h"

@@ -15,6 +15,7 @@
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "game/MissionRules.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -182,7 +183,7 @@ int DesktopGame::Run(const CommandLine& cl, std::ostream& out, std::ostream& err
   double pressAt = 1.0;
   // The game plays itself in the window as it does headless; a person can watch.
   std::unique_ptr<Autopilot> pilot;
-  if (cl.autoplay) pilot = std::make_unique<Autopilot>(cl.missions.value_or(15), out);
+  if (cl.autoplay) pilot = std::make_unique<Autopilot>(cl.missions.value_or(MissionRules::Count), out);
   const auto autoplayStart = std::chrono::steady_clock::now();
 
   while (running) {

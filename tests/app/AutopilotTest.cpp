@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "app/Autopilot.h"
 #include "content/Scenes.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 

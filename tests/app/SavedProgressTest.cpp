@@ -18,7 +18,8 @@
 #include "app/Autopilot.h"
 #include "content/BusCatalog.h"
 #include "content/Scenes.h"
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "platform/Application.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
@@ -90,7 +91,7 @@ std::string ProblemsOnRestart(const fs::path& file) {
   }
   std::string problems;
   // The autopilot plays the newest unlocked mission, so each completion unlocked one.
-  const int expected = PrefKeys::MissionReward * unlocked - spent;
+  const int expected = MissionRules::Reward * unlocked - spent;
   if (read(PrefKeys::Earning) != expected) {
     problems += "balance " + std::to_string(read(PrefKeys::Earning)) + " where " + std::to_string(unlocked) +
                 " mission(s) unlocked and " + std::to_string(spent) + " XP of buses give " + std::to_string(expected) +

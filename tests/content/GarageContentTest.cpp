@@ -12,7 +12,8 @@
 #include "content/ContentData.h"
 #include "content/GarageScene.h"
 #include "content/Scenes.h"
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "garage/ChangeColor.h"
 #include "garage/DragMouseOrbitAutomated.h"
 #include "garage/VehicleSelection.h"
@@ -51,8 +52,8 @@ TEST(GarageContent, TheShippedBusesAreAffordableInAFewMissionsAndMatchTheMission
     total += b.price;
   }
   EXPECT_EQ((*buses)[0].price, 0) << "bus 0 is every player's";
-  EXPECT_LE((*buses)[1].price, 3 * PrefKeys::MissionReward) << "the first purchase within a few missions";
-  EXPECT_LE(total, PrefKeys::MissionCount * PrefKeys::MissionReward) << "the fifteen missions buy every bus";
+  EXPECT_LE((*buses)[1].price, 3 * MissionRules::Reward) << "the first purchase within a few missions";
+  EXPECT_LE(total, MissionRules::Count * MissionRules::Reward) << "the fifteen missions buy every bus";
 
   auto garage = GarageContent::ParseGarage(*ContentData::Read("garage.json"), "garage.json",
                                            static_cast<int>(buses->size()), error);

@@ -8,7 +8,7 @@
 #include "content/ContentData.h"
 #include "content/MenuLinks.h"
 #include "content/Scenes.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "content/UiFactory.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
 #include "frontend/MainMenuUI.h"
 #include "platform/Debug.h"

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "content/UiFactory.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "frontend/RateUsScript.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "garage/VehicleSelection.h"
 #include "platform/Debug.h"
 #include "platform/audio/AudioSystem.h"

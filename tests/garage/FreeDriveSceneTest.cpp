@@ -12,7 +12,7 @@
 #include "content/CityBuilder.h"
 #include "content/ContentData.h"
 #include "content/Scenes.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "garage/PlayerCarSpawner.h"
 #include "platform/Button.h"
 #include "platform/SceneManager.h"
@@ -27,7 +27,7 @@ class FreeDrive : public EngineTest {
  protected:
   FreeDrive() { RegisterScenes(ContentOptions{}); }
   void Load() {
-    ASSERT_TRUE(SceneManager::LoadScene(FreeDriveScene::SceneName));
+    ASSERT_TRUE(SceneManager::LoadScene(SceneNames::FreeDrive));
     Frames(2);
   }
   GameObject* Find(const char* name) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "garage/SavedPaint.h"
-#include "garage/SavedSelection.h"
+#include "game/SavedIndex.h"
 #include "platform/Debug.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "content/UiFactory.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"

@@ -15,7 +15,7 @@
 #include "core/gameplayUImanager.h"
 #include "mission/AgentScript.h"
 #include "mission/BusStopScript.h"
-#include "mission/MissionTags.h"
+#include "game/GameTags.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -107,11 +107,11 @@ class MissionTest : public PhysicsTest {
   static Template BusTemplate(const std::string& name, bool drivable = true) {
     return Template(name, [name, drivable]() -> GameObject& {
       GameObject& bus = GameObject::Create(name);
-      bus.SetTag(MissionTags::Player);
+      bus.SetTag(GameTags::Player);
       bus.AddComponent<Rigidbody>().SetMass(12000);
       GameObject& body = GameObject::Create("Body");
       body.GetTransform().SetParent(&bus.GetTransform(), false);
-      body.SetTag(MissionTags::PlayerCollider);
+      body.SetTag(GameTags::PlayerCollider);
       BoxCollider& box = body.AddComponent<BoxCollider>();
       box.SetSize({2.5f, 2.5f, 10.0f});
       box.SetCenter({0, 1.75f, 0});
@@ -215,7 +215,7 @@ class MissionTest : public PhysicsTest {
     GameObject& p = GameObject::Create(name);
     p.GetTransform().SetParent(&stop.GetTransform(), false);
     p.GetTransform().SetLocalPosition(local);
-    p.SetTag(MissionTags::Girl);
+    p.SetTag(GameTags::Girl);
     Rigidbody& body = p.AddComponent<Rigidbody>();
     body.SetMass(60);
     body.SetKinematic(true);

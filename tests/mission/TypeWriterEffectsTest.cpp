@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "content/UiFactory.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "mission/TypeWriterEffects.h"
 #include "platform/Debug.h"
 #include "platform/audio/AudioSystem.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MissionFixture.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "mission/FinishPoint.h"
 #include "mission/ParkingPoint.h"
 #include "mission/StartPoint.h"

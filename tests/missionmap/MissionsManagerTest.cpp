@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "content/UiFactory.h"
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
 #include "missionmap/MissionsManager.h"
 #include "missionmap/NewMissionPulse.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/ButtonNames.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "render/logic/UiLayout.h"
@@ -13,8 +14,9 @@ namespace {
 // Dialogs first, then leaving the screen. (The gameplay screen pauses and continues on Esc
 // and Start itself.)
 constexpr const char* kBackNames[] = {
-    "HouseAdvertClose", "MoreAppsClose", "PromoOkButton", "RateUsLater", "AdvertisementReject",
-    "CancelPaint",      "BriefingOk",    "BackButton",
+    ButtonNames::HouseAdvertClose, ButtonNames::MoreAppsClose, ButtonNames::PromoOk,
+    ButtonNames::RateUsLater,      ButtonNames::AdvertisementReject, ButtonNames::CancelPaint,
+    ButtonNames::BriefingOk,       ButtonNames::Back,
 };
 
 // Reading order: rows from the top (centres within a row's tolerance count as one row),

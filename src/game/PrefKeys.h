@@ -57,11 +57,6 @@ constexpr bool IsPrivacyAccepted(int value) { return value != 0; }
 constexpr bool IsRated(int value) { return value != 0; }
 constexpr bool IsDefaultPaintWritten(int value) { return value != 0; }
 
-// ---- missions ----
-inline constexpr int MissionCount = 15;
-inline constexpr int LastMission = MissionCount - 1;  // 14
-inline constexpr int MissionReward = 300;             // XP paid for each completed mission
-
 // ---- first-run paint: written in this order when "Default" reads 0 ----
 struct PaintValue {
   int vehicle;

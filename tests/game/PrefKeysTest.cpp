@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/PrefKeys.h"
+#include "game/MissionRules.h"
+#include "game/PrefKeys.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(PrefKeys, FirstRunPaletteIsTwelveRowsInTheirWritingOrder) {
 }
 
 TEST_F(PrefKeysTest, AddToCounterStartsFromZeroAndWritesTheSum) {
-  EXPECT_EQ(PrefKeys::AddToCounter(PrefKeys::Earning, PrefKeys::MissionReward), 300);
+  EXPECT_EQ(PrefKeys::AddToCounter(PrefKeys::Earning, MissionRules::Reward), 300);
   EXPECT_EQ(PrefKeys::AddToCounter(PrefKeys::Earning, -300), 0);  // a purchase of exactly the balance
   EXPECT_EQ(PrefKeys::AddToCounter(PrefKeys::PrivacyPanel, 1), 1);
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::PrivacyPanel), 1);

@@ -1,4 +1,4 @@
-#include "core/PrefKeys.h"
+#include "game/PrefKeys.h"
 
 #include <cassert>
 #include <charconv>

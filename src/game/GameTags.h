@@ -1,7 +1,7 @@
-// Tags the mission's scripts react to, and the animator parameters they set.
+// Tags the game's scripts react to, and the animator parameters they set.
 #pragma once
 
-namespace MissionTags {
+namespace GameTags {
 inline constexpr const char* PlayerCollider = "PlayerCollider";  // the bus's tagged body
 inline constexpr const char* Player = "Player";                  // the bus's collision object: breaks props
 inline constexpr const char* Vehicle = "Vehicle";                // kills pedestrians at any speed
@@ -9,4 +9,4 @@ inline constexpr const char* PlayerCar = "PlayerCar";            // what look-at
 inline constexpr const char* Girl = "Girl";                      // passengers
 inline constexpr const char* Walk = "Walk";                      // animator: sent to the bus
 inline constexpr const char* Walking = "Walking";                // animator: stopped at a standing point
-}  // namespace MissionTags
+}  // namespace GameTags
