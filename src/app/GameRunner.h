@@ -1,22 +1,28 @@
-// Runs the game without a window: until a stop (signal, --seconds, quit), or the autoplay.
+// The game's one main loop, for the window and without one: the session's frames, the front
+// end's input and drawing, the autopilot, the pressed buttons and the screenshot of a
+// screenshot run, and the run's last line.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
+#include <string>
 
+class Engine;
+class FrontEnd;
 struct CommandLine;
-class GameSession;
 
 class GameRunner {
  public:
-  // Plays the game as the command line asks. Run lines ("scene: NAME") go to `out`, errors
-  // to `err` as one line. Returns the exit code: 0 done, 1 run-time failure, 2 usage error.
-  static int Run(const CommandLine& cl, std::ostream& out, std::ostream& err);
+  // Opens the window once the session runs; null with `error` set when it cannot.
+  using OpenWindow = std::function<std::unique_ptr<FrontEnd>(Engine&, const CommandLine&, std::string& error)>;
+
+  // Plays the game as the command line asks: in the window `openWindow` gives, else headless
+  // at fixed 1/60 s frames. Run lines ("scene: NAME", the autopilot's events) go to `out`,
+  // errors to `err` as one line. Returns the exit code: 0 done, 1 run-time failure (a failed or
+  // stuck autoplay, no window, a screenshot not written, progress not saved), 2 usage error.
+  static int Run(const CommandLine& cl, std::ostream& out, std::ostream& err, const OpenWindow& openWindow = {});
 
   // A window could open here: $DISPLAY or $WAYLAND_DISPLAY is set.
   static bool HasDisplay();
-  // The game playing itself (--autoplay) until `missions` missions are completed: 0, or 1
-  // after a failed or stuck mission with one line saying what happened.
-  static int Autoplay(GameSession& session, int missions, std::ostream& out, std::ostream& err);
-
-  static constexpr float kFrameSeconds = 1.0f / 60.0f;  // fixed headless frame time
 };

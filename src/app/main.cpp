@@ -9,9 +9,9 @@
 #include "app/GameRunner.h"
 #include "app/PrefsTool.h"
 #include "app/StopSignal.h"
+#include "app/WindowFrontEnd.h"
 #include "platform/DataFolder.h"
 #include "platform/Debug.h"
-#include "render/DesktopGame.h"
 #include "render/GalleryScene.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
   GalleryScene::Register();
   if (!cl->headless) {
-    if (GameRunner::HasDisplay()) return DesktopGame::Run(*cl, std::cout, std::cerr);
+    if (GameRunner::HasDisplay()) return GameRunner::Run(*cl, std::cout, std::cerr, WindowFrontEnd::Open);
     if (cl->screenshot) {
       std::cerr << "citybus: --screenshot needs a display (try xvfb-run -a citybus --screenshot ...)\n";
       return 1;
