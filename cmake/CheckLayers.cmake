@@ -1,0 +1,38 @@
+# Checks every #include "FOLDER/..." of the game's sources against the layers' table: a file
+# of folder F may include its own folder and the folders LAYER_F lists. One line a wrong
+# include (file, line, what it includes), then a failure.
+#
+# usage: cmake -DSOURCE_DIR=src -DLAYERS="platform game ..." -DLAYER_game=platform ... -P CheckLayers.cmake
+separate_arguments(layers UNIX_COMMAND "${LAYERS}")
+set(wrong 0)
+set(checked 0)
+foreach(layer ${layers})
+  string(REPLACE "," ";" allowed "${LAYER_${layer}}")
+  list(APPEND allowed ${layer})
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[A-Za-z_]+/")
+    math(EXPR checked "${checked} + 1")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([A-Za-z_]+)/.*$" "\\1" target "${line}")
+      list(FIND layers "${target}" known)
+      if(known EQUAL -1)
+        continue()  # not one of the game's folders
+      endif()
+      list(FIND allowed "${target}" ok)
+      if(ok EQUAL -1)
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+        string(STRIP "${line}" line)
+        message("layers: ${shown} (${layer}) may not include ${target}/: ${line}")
+        math(EXPR wrong "${wrong} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "layers: no sources found under '${SOURCE_DIR}'")
+endif()
+if(wrong GREATER 0)
+  message(FATAL_ERROR "layers: ${wrong} include(s) go against the layers")
+endif()
+message("layers: ${checked} files follow the layers")
