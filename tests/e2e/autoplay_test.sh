@@ -11,15 +11,28 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 fail() { echo "autoplay test: $*" >&2; exit 1; }
+# Runs the game with the given arguments, its output into $log; on a failure shows the end
+# of the log and fails with the game's own exit code.
+run_game() {
+  local what=$1 code=0
+  shift
+  "$exe" "$@" >"$log" 2>&1 || code=$?
+  if ((code != 0)); then
+    tail -20 "$log" >&2
+    fail "$what exited $code"
+  fi
+}
 expect_key() {
-  local got
-  got=$("$exe" prefs get "$1" --data-dir "$data")
+  local got code=0
+  got=$("$exe" prefs get "$1" --data-dir "$data") || code=$?
+  ((code == 0)) || fail "after $3, 'prefs get $1' exited $code"
   [[ "$got" == "$2" ]] || fail "after $3, $1 is '$got', expected '$2'"
 }
 
 log="$data/run1.log"
-"$exe" --headless --autoplay --seed 1 --data-dir "$data" >"$log" 2>&1 || { tail -20 "$log" >&2; fail "the run of 15 missions exited $?"; }
-last=$(grep '^autoplay: completed' "$log" | tail -1)
+run_game "the run of 15 missions" --headless --autoplay --seed 1 --data-dir "$data"
+# No completion line at all is reported below as an unexpected (empty) last line.
+last=$(grep '^autoplay: completed' "$log" | tail -1) || true
 [[ "$last" =~ ^autoplay:\ completed\ 15\ of\ 15\ missions\ in\ [0-9]+\ game\ seconds\ \([0-9.]+\ wall\ seconds\)\;\ spent\ ([0-9]+)\ XP\ on\ buses,\ ([0-9]+)\ XP\ left$ ]] ||
   fail "unexpected last line: '$last'"
 spent=${BASH_REMATCH[1]}
@@ -37,7 +50,7 @@ expect_key Earning $((4500 - spent)) "fifteen missions"
 echo "$last"
 
 log="$data/run2.log"
-"$exe" --headless --autoplay --missions 1 --seed 2 --data-dir "$data" >"$log" 2>&1 || { tail -20 "$log" >&2; fail "the replay exited $?"; }
+run_game "the replay" --headless --autoplay --missions 1 --seed 2 --data-dir "$data"
 grep -q '^autoplay: mission 14 start' "$log" || fail "the replay did not play mission 14"
 grep -q '^autoplay: completed 1 of 1 missions' "$log" || fail "the replay did not complete"
 expect_key UnlockedMission 14 "the replay"

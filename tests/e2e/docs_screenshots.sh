@@ -14,11 +14,12 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 shot() {
-  local name=$1
+  local name=$1 code=0
   shift
-  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --screenshot "$out/$name.png" --quality 5 --seed 7 \
-      --data-dir "$data/$name" "$@" >"$data/$name.log" 2>&1; then
-    echo "FAIL $name:" >&2
+  xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --screenshot "$out/$name.png" --quality 5 --seed 7 \
+    --data-dir "$data/$name" "$@" >"$data/$name.log" 2>&1 || code=$?
+  if ((code != 0)); then
+    echo "FAIL $name: citybus exited $code; log:" >&2
     cat "$data/$name.log" >&2
     exit 1
   fi

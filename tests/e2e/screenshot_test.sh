@@ -36,8 +36,10 @@ for scene in "${scenes[@]}"; do
   else
     args+=(--scene "$scene" --after 8)  # past the splash's 2 s and the biggest scene's load
   fi
-  if ! xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$exe" "${args[@]}" >"$out/$scene.log" 2>&1; then
-    echo "FAIL $scene: citybus exited with an error; log:" >&2
+  code=0
+  xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$exe" "${args[@]}" >"$out/$scene.log" 2>&1 || code=$?
+  if ((code != 0)); then
+    echo "FAIL $scene: citybus exited $code; log:" >&2
     cat "$out/$scene.log" >&2
     failed=1
     continue
