@@ -138,7 +138,6 @@ class EngineBlock {
     box.SetCenter({0, 0.45f + h / 2, 0});
     vehicle_ = &bus.AddComponent<VehicleController>();
     vehicle_->Tuning = b.bus;
-    vehicle_->UsePlayerInput = false;
     VehicleInput in;
     in.throttle = kThrottle;
     in.steer = kSteer;

@@ -7,16 +7,14 @@
 
 #include "content/BusCatalog.h"
 #include "content/CityBuilder.h"
-#include "core/GamePlayController.h"
+#include "core/gameplayUImanager.h"
 #include "game/ButtonNames.h"
 #include "game/MissionRules.h"
+#include "game/MissionStatus.h"
 #include "game/PrefKeys.h"
-#include "core/gameplayUImanager.h"
 #include "game/SceneNames.h"
 #include "garage/VehicleSelection.h"
 #include "mission/AICharacterControl.h"
-#include "mission/BusStopScript.h"
-#include "mission/BusStopsParent.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -25,6 +23,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -182,12 +181,12 @@ void Autopilot::Garage() {
 }
 
 bool Autopilot::StartMission() {
-  GamePlayController* run = GamePlayController::instance.Get();
-  VehicleController* bus = Object::FindObjectOfType<VehicleController>();
-  if (!run || !bus) return false;
+  const MissionStatus& status = MissionStatus::Current();
+  VehicleController* bus = status.bus.Get();
+  if (status.phase == MissionStatus::Phase::None || !bus) return false;
   const MissionCatalogData& data = CityBuilder::Missions();
-  if (run->SelectedMission < 0 || run->SelectedMission >= static_cast<int>(data.missions.size())) return false;
-  mission_ = run->SelectedMission;
+  if (status.mission < 0 || status.mission >= static_cast<int>(data.missions.size())) return false;
+  mission_ = status.mission;
   // A bus driver takes the corners more gently than the streets' own limits allow.
   RouteSettings gentle;
   gentle.lateralAccel = 1.2f;
@@ -195,7 +194,8 @@ bool Autopilot::StartMission() {
   blockedSince_ = -1;
   reverseUntil_ = -1;
   bus_ = bus;
-  bus->UsePlayerInput = false;
+  // The autopilot takes the wheel: the player's driver lets go.
+  if (PlayerDriver* player = bus->GetComponent<PlayerDriver>()) player->SetEnabled(false);
   crossings_.clear();
   {
     const std::vector<Rect2> zebras = CityBuilder::City().CrossingRects();
@@ -229,22 +229,12 @@ bool Autopilot::StartMission() {
 void Autopilot::Progress() { lastProgress_ = Time::GameTime(); }
 
 void Autopilot::Report() {
-  GamePlayController* run = GamePlayController::instance.Get();
-  if (run && run->KilledPassengers > kills_) {
-    kills_ = run->KilledPassengers;
+  const MissionStatus& status = MissionStatus::Current();
+  if (status.kills > kills_) {
+    kills_ = status.kills;
     out_ << "autoplay: mission " << mission_ << " kill " << kills_ << "\n";
   }
-  int boarded = 0;
-  if (BusStopsParent* stops = BusStopsParent::instance.Get()) {
-    for (const Handle<GameObject>& s : stops->AllBusStops) {
-      BusStopScript* stop = s ? s->GetComponent<BusStopScript>() : nullptr;
-      if (!stop) continue;
-      for (const Handle<GameObject>& g : stop->Girls) {
-        if (!g || !g->ActiveSelf()) ++boarded;
-      }
-    }
-  }
-  for (; boarded_ < boarded; ++boarded_) {
+  for (; boarded_ < status.boarded; ++boarded_) {
     out_ << "autoplay: mission " << mission_ << " passenger " << boarded_ + 1 << " boarded\n";
     Progress();
   }
@@ -307,15 +297,15 @@ void Autopilot::Drive() {
     if (!StartMission()) return;
   }
   VehicleController* bus = bus_.Get();
-  GamePlayController* run = GamePlayController::instance.Get();
   gameplayUImanager* ui = gameplayUImanager::instance.Get();
-  if (!bus || !run || !ui) return;
+  const MissionStatus& status = MissionStatus::Current();
+  if (!bus || !ui) return;
   Report();
   // A driver reads the briefing for a moment, then closes it.
   if (Time::GameTime() - sceneSince_ > 4.0 && Time::GameTime() - lastPress_ > 0.4) Press(ButtonNames::BriefingOk);
 
-  if (run->isLevelFailed || (ui->FailedPanel && ui->FailedPanel->ActiveSelf())) {
-    Fail("mission " + std::to_string(mission_) + " failed: " + std::to_string(run->KilledPassengers) +
+  if (status.phase == MissionStatus::Phase::Failed) {
+    Fail("mission " + std::to_string(mission_) + " failed: " + std::to_string(status.kills) +
          " people were run over");
     return;
   }
@@ -405,13 +395,10 @@ void Autopilot::Drive() {
       bool leave = released;
       if (released) out_ << "autoplay: mission " << mission_ << " boarding complete\n";
       if (!leave && !frozen && stop_ > 0) {
-        int waiting = 0;
-        if (BusStopsParent* parent = BusStopsParent::instance.Get(); parent && stop_ < parent->AllBusStops.size()) {
-          if (BusStopScript* s = parent->AllBusStops[stop_] ? parent->AllBusStops[stop_]->GetComponent<BusStopScript>() : nullptr) {
-            for (const Handle<GameObject>& g : s->Girls) waiting += (g && g->ActiveSelf()) ? 1 : 0;
-          }
-        }
-        if (waiting == 0 || now - phaseSince_ > 40) leave = true;
+        // The status names the first stop with passengers still to board: past this one, it
+        // is done.
+        const bool served = status.stop > static_cast<int>(stop_);
+        if (served || now - phaseSince_ > 40) leave = true;
       }
       if (leave) {
         ++stop_;
@@ -430,7 +417,7 @@ void Autopilot::Drive() {
   }
   // The finish can complete before the bus has quite come to rest.
   if (phase_ == Phase::ToFinish || phase_ == Phase::AtFinish) {
-    if (ui->CompletePanel && ui->CompletePanel->ActiveSelf()) {
+    if (status.phase == MissionStatus::Phase::Complete) {
       if (!resultPressed_) {
         ++completed_;
         out_ << "autoplay: mission " << mission_ << " completed (" << completed_ << " of " << target_ << ")\n";

@@ -148,10 +148,11 @@ void Build(SceneBuild& build) {
     Camera& camera = camObject.AddComponent<Camera>();
     camera.depth = 1;
     camera.farClipPlane = 600;
-    camObject.AddComponent<ChaseCamera>();
+    ChaseCamera& chase = camObject.AddComponent<ChaseCamera>();
 
     GameObject& ctrl = GameObject::Create("GameController");
     GamePlayController& run = ctrl.AddComponent<GamePlayController>();
+    run.Chase = chase;
     ctrl.AddComponent<CrowdFocus>();
     run.Buses = GameplayTemplates::Buses();
     run.Missions = GameplayTemplates::Missions();

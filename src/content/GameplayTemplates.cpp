@@ -44,6 +44,7 @@
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace GameplayTemplates {
@@ -344,6 +345,7 @@ Template Bus(const BusModel& design, int index) {
     Box(chassis, {design.widthM, h, design.lengthM}, {0, kChassisClearance + h * 0.5f, 0}, false);
     VehicleController& vehicle = bus.AddComponent<VehicleController>();
     vehicle.Tuning = design.drive;
+    bus.AddComponent<PlayerDriver>();  // the player drives, unless another driver takes over
     // The body stands on the ground like the bus it draws, its arches over the driven wheels.
     GameObject& model = Child("Model", bus, {});
     Draw(model, MeshFactory::BusBody(design.lengthM, design.widthM, design.heightM, design.drive.wheelbaseM),

@@ -1,11 +1,13 @@
 #include "core/GamePlayController.h"
 
-#include "game/MissionRules.h"
-#include "game/PrefKeys.h"
 #include "core/gameplayUImanager.h"
+#include "game/MissionRules.h"
+#include "game/MissionStatus.h"
+#include "game/PrefKeys.h"
 #include "game/SavedIndex.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
 void GamePlayController::Start() {
@@ -14,9 +16,21 @@ void GamePlayController::Start() {
   KilledPassengers = 0;
   SelectedCar = 0;
   SelectedMission = 0;
+  MissionStatus::Clear();
+  MissionStatus& status = MissionStatus::Edit();
   if (!Buses.empty()) {
     SelectedCar = SavedIndex::SelectedCar(static_cast<int>(Buses.size()), "gameplay");
-    Object::Instantiate(Buses[static_cast<size_t>(SelectedCar)], instantiatePoint, Quaternion::Identity());
+    // The bus is kept as it was made, and published to whoever drives or follows it.
+    GameObject& bus = Object::Instantiate(Buses[static_cast<size_t>(SelectedCar)], instantiatePoint,
+                                          Quaternion::Identity());
+    if (VehicleController* vehicle = bus.GetComponent<VehicleController>()) {
+      PlayerCar = bus;
+      status.bus = vehicle;
+      if (ChaseCamera* chase = Chase.Get()) chase->Target = bus;
+    } else {
+      Debug::LogError("gameplay: bus " + std::to_string(SelectedCar) +
+                      " has no VehicleController; the bus cannot be frozen or released");
+    }
   } else {
     Debug::LogError("gameplay: the scene has no buses to drive");
   }
@@ -27,15 +41,16 @@ void GamePlayController::Start() {
       SelectedMission = 0;
     }
     Object::Instantiate(Missions[static_cast<size_t>(SelectedMission)], Vector3::Zero(), Quaternion::Identity());
+    status.mission = SelectedMission;
+    status.phase = MissionStatus::Phase::Driving;
   } else {
     Debug::LogError("gameplay: the scene has no missions");
   }
-  // The bus is found again through its controller rather than remembered.
-  if (VehicleController* vehicle = Object::FindObjectOfType<VehicleController>()) {
-    PlayerCar = vehicle->GetGameObject();
-  } else {
-    Debug::LogError("gameplay: no VehicleController in the scene; the bus cannot be frozen or released");
-  }
+}
+
+void GamePlayController::OnDestroy() {
+  // The scene goes: no mission runs any more.
+  MissionStatus::Clear();
 }
 
 void GamePlayController::Update() {
@@ -46,9 +61,15 @@ void GamePlayController::Update() {
     isLevelFailed = true;
     StartCoroutine(DelayLevelFailed());
   }
+  MissionStatus& status = MissionStatus::Edit();
+  status.kills = KilledPassengers;
+  if (isLevelFailed) status.phase = MissionStatus::Phase::Failed;
 }
 
-void GamePlayController::LevelFailed() { StartCoroutine(DelayLevelFailed()); }
+void GamePlayController::LevelFailed() {
+  MissionStatus::Edit().phase = MissionStatus::Phase::Failed;
+  StartCoroutine(DelayLevelFailed());
+}
 
 TimedRoutine GamePlayController::DelayLevelFailed() {
   co_await WaitForSeconds{kFailDelaySeconds};
@@ -67,6 +88,7 @@ void GamePlayController::LevelComplete() {
     }
     PrefKeys::AddToCounter(PrefKeys::Earning, MissionRules::Reward);
   }
+  MissionStatus::Edit().phase = MissionStatus::Phase::Complete;
   if (gameplayUImanager* ui = gameplayUImanager::instance.Get()) {
     if (GameObject* panel = ui->CompletePanel.Get()) panel->SetActive(true);
   }

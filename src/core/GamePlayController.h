@@ -9,6 +9,8 @@
 #include "platform/Handle.h"
 #include "platform/Template.h"
 
+class ChaseCamera;
+
 class GamePlayController : public Behaviour {
  public:
   static inline Handle<GamePlayController> instance;
@@ -18,6 +20,7 @@ class GamePlayController : public Behaviour {
   int KilledPassengers = 0;        // pedestrians run over in this run
   bool isLevelFailed = false;
   Vector3 instantiatePoint;        // where the bus is created
+  Handle<ChaseCamera> Chase;       // follows the bus once it is made
   int SelectedCar = 0;
   int SelectedMission = 0;
   Handle<GameObject> PlayerCar;    // the object carrying the bus's VehicleController
@@ -31,4 +34,5 @@ class GamePlayController : public Behaviour {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 };

@@ -1,4 +1,5 @@
-// The list of a mission's bus stops.
+// The list of a mission's bus stops; it keeps the mission's status of stops and passengers
+// (which stop is next, who has boarded, where to drive) up to date each frame.
 #pragma once
 
 #include <vector>
@@ -9,8 +10,9 @@
 class BusStopsParent : public Behaviour {
  public:
   static inline Handle<BusStopsParent> instance;
-  std::vector<Handle<GameObject>> AllBusStops;
+  std::vector<Handle<GameObject>> AllBusStops;  // in the order the route serves them
 
  protected:
   void Start() override { instance = this; }
+  void Update() override;
 };

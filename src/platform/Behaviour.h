@@ -1,4 +1,4 @@
-// A script: a component the frame calls. The frame, in order (see DESIGN.md):
+// A script: a component the frame calls. The frame, in order (docs/DESIGN.md tells the rest):
 //   1. scene loading slices, web and advert callbacks (engine systems)
 //   2. Start of every behaviour enabled since the last frame
 //   3. fixed steps of 0.02 s game time, each: FixedUpdate, one physics step, then
@@ -7,7 +7,7 @@
 //   5. Update
 //   6. routines and delayed calls due this frame
 //   7. LateUpdate
-//   8. end-of-frame destruction
+//   8. end-of-frame destruction, then a retry of saved progress the disk refused
 //   9. render
 // Only behaviours that override FixedUpdate, Update or LateUpdate are called for them.
 #pragma once

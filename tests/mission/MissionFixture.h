@@ -117,7 +117,6 @@ class MissionTest : public PhysicsTest {
       box.SetCenter({0, 1.75f, 0});
       if (drivable) {
         VehicleController& vehicle = bus.AddComponent<VehicleController>();
-        vehicle.UsePlayerInput = false;
         VehicleInput hold;
         hold.handbrake = true;  // parked: the bus holds still wherever the test puts it
         vehicle.SetInput(hold);

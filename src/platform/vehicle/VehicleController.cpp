@@ -9,12 +9,10 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
-#include "platform/input/Input.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/OnScreenControls.h"
 
 namespace {
 
@@ -173,21 +171,11 @@ float VehicleController::SteerLimitDegrees(float speedKmh) const {
   return Tuning.maxSteerDegrees * (1.0f - f * (2.0f / 3.0f));
 }
 
-void VehicleController::ReadPlayerInput() {
-  VehicleInput in;
-  in.throttle = Input::GetAxis("Vertical");
-  in.steer = Input::GetAxis("Horizontal");
-  in.handbrake = Input::GetKey(KeyCode::Space);
-  OnScreenControls::AddTo(in);
-  input_ = in;
-}
-
 void VehicleController::FixedUpdate() {
   if (!body_) return;
   if (!vehicle_) Build();
   const bool drivable = body_->IsInWorld() && !body_->IsKinematic();
   SetInWorld(drivable);
-  if (UsePlayerInput) ReadPlayerInput();
   if (drivable) Drive(Time::FixedDeltaTime());
 }
 

@@ -2,9 +2,8 @@
 // object (its colliders are the body), the wheels are suspension rays. Each fixed step it
 // turns the driver's pedals and steering into engine force, brakes and wheel angles.
 //
-// Who drives: with `UsePlayerInput` the controller reads the "Vertical" and "Horizontal" axes,
-// Space for the handbrake and the on-screen controls (OnScreenControls) each fixed step;
-// without it, whatever SetInput last gave (the autopilot, tests). A kinematic chassis
+// Who drives: whatever SetInput last gave, held until the next call. The player's PlayerDriver
+// and the autopilot are two drivers of the same kind; tests are a third. A kinematic chassis
 // (frozen by the mission) takes the wheels out of the world until it is released, so a
 // frozen bus neither sinks nor is pushed.
 //
@@ -60,7 +59,6 @@ class VehicleController : public Behaviour {
   ~VehicleController() override;
 
   VehicleTuning Tuning;           // read when the controller starts
-  bool UsePlayerInput = true;  // false: SetInput drives it
 
   void SetInput(const VehicleInput& input) { input_ = input; }
   const VehicleInput& CurrentInput() const { return input_; }
@@ -94,7 +92,6 @@ class VehicleController : public Behaviour {
 
  private:
   void Build();
-  void ReadPlayerInput();
   void Drive(float dt);
   void SetInWorld(bool in);
 

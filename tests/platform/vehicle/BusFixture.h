@@ -63,7 +63,6 @@ class BusTest : public EngineTest {
     box.SetCenter({0, kClearanceM + h * 0.5f, 0});
     VehicleController& v = bus.AddComponent<VehicleController>();
     v.Tuning = d.tuning;
-    v.UsePlayerInput = false;
     return v;
   }
 

@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "platform/input/Input.h"
 #include "platform/vehicle/OnScreenControls.h"
+#include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleInputMode.h"
 
 namespace {
@@ -21,11 +22,11 @@ class OnScreenControlsTest : public BusTest {
     GameObject& o = GameObject::Create("DrivingControls");
     return o.AddComponent<OnScreenControls>();
   }
-  // A bus that reads the player's input, as the mission's bus does.
+  // A bus the player drives, as the mission's bus is.
   VehicleController& PlayerBus() {
     Ground();
     VehicleController& v = MakeBus(LoadBuses().front());
-    v.UsePlayerInput = true;
+    v.GetGameObject().AddComponent<PlayerDriver>();
     return v;
   }
 };
