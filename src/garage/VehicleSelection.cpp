@@ -198,17 +198,3 @@ void VehicleSelection::SetWhiteColor() { Tint({1, 1, 1, 1}); }
 
 void VehicleSelection::WatchVideo() { Click(); }
 
-int VehicleSelection::Autoplay() {
-  while (carindex < VehicleCount() - 1 && IsOwned(carindex)) RightBtnFun();
-  int spent = 0;
-  if (!IsOwned(carindex)) {
-    const int balance = PreferenceStore::GetInt(PrefKeys::Earning, 0);
-    if (balance >= At(Price, carindex)) {
-      BuyBtn();
-      spent = balance - PreferenceStore::GetInt(PrefKeys::Earning, 0);
-    }
-  }
-  while (carindex > 0 && !IsOwned(carindex)) LeftBtnFun();
-  SelectBtn();
-  return spent;
-}

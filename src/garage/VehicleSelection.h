@@ -58,10 +58,6 @@ class VehicleSelection : public Behaviour {
   int VehicleCount() const { return static_cast<int>(Cars.size()); }
   bool IsOwned(int vehicle) const;
 
-  // The autoplay's visit: steps to the first bus not owned and buys it when the balance
-  // covers its price, then chooses the newest owned bus. Returns the XP it spent.
-  int Autoplay();
-
  protected:
   void OnEnable() override;
   void Update() override;

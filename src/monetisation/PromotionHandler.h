@@ -14,9 +14,9 @@
 
 #include "monetisation/PromoDescriptor.h"
 #include "monetisation/PromotionUtils.h"
-#include "monetisation/TimedRoutineWithData.h"
 #include "platform/Behaviour.h"
 #include "platform/Sprite.h"
+#include "platform/TimedRoutineWithData.h"
 #include "platform/web/WebRequest.h"
 
 class PromotionHandler : public Behaviour {

@@ -313,33 +313,3 @@ TEST_F(Garage, TintsColourTheBodyOfTheBusOnShowSilently) {
   EXPECT_EQ(Earning(), -1) << "and grants nothing";
 }
 
-TEST_F(Garage, TheAutoplayBuysTheNextBusWhenItCanAndChoosesTheNewestOwned) {
-  struct Case {
-    int balance;
-    int ownedUpTo;  // buses 0 to this are owned before the visit
-    int spent;
-    int chosen;
-  };
-  const Case cases[] = {
-      {0, 0, 0, 0},        // nothing to buy with
-      {600, 0, 600, 1},    // just enough for the next bus
-      {1199, 1, 0, 1},     // one short of bus 2: drives bus 1
-      {5000, 2, 2100, 3},
-      {5000, 3, 0, 3},     // every bus owned
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.balance) + " XP, owning up to " + std::to_string(c.ownedUpTo));
-    PreferenceStore::SetInt(PrefKeys::Earning, c.balance);
-    for (int i = 0; i <= c.ownedUpTo; ++i) PreferenceStore::SetInt(PrefKeys::CarKey(i), 1);
-    VehicleSelection& g = Make();
-    Frames(1);
-    EXPECT_EQ(g.Autoplay(), c.spent);
-    EXPECT_EQ(Earning(), c.balance - c.spent);
-    EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedCar, -1), c.chosen);
-    EXPECT_EQ(loader_->RequestedScene(), "LevelSelection");
-    EXPECT_FALSE(Shown(g.WarningPanel)) << "it never presses buy without the money";
-    Object::Destroy(g.GetGameObject());
-    Object::Destroy(loader_->GetGameObject());
-    Frames(1);
-  }
-}

@@ -1,5 +1,5 @@
-// A routine another routine can wait for, and the last value it gave: the promotion scripts
-// start a step (an icon download, a descriptor update, a window step) and wait until it ends.
+// A routine another routine can wait for, and the last value it gave: a script (the promotion
+// windows, say) starts a step (an icon download, a descriptor update) and waits until it ends.
 //
 //   auto data = std::make_shared<TimedRoutineWithData<bool>>();
 //   StartCoroutine(downloadImage(i, data));   // the routine takes a Ticket made from `data`
