@@ -1,8 +1,10 @@
 #include "content/BusCatalog.h"
 
-#include "content/ContentData.h"
 #include "content/DataCheck.h"
-#include "platform/Debug.h"
+
+namespace {
+constexpr int kMaxPrice = 100000000;  // XP; far above anything a player can earn
+}  // namespace
 
 std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, std::string_view fileName,
                                                       std::string& error) {
@@ -12,22 +14,23 @@ std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, st
     error = check.Error();
     return std::nullopt;
   };
-  if (!check.Parse(json, doc)) return fail();
-  if (!doc.contains("buses") || !doc["buses"].is_array() || doc["buses"].empty()) {
-    check.Fail("buses", "must be a list of at least one bus");
-    return fail();
-  }
+  if (!check.Parse(json, doc, {"buses"})) return fail();
+  const nlohmann::json* list = check.List(doc, "buses", "at least one bus", 1);
+  if (!list) return fail();
   std::vector<BusModel> out;
-  for (size_t i = 0; i < doc["buses"].size(); ++i) {
-    const nlohmann::json& b = doc["buses"][i];
-    check.SetPrefix("buses[" + std::to_string(i) + "].");
-    if (!b.is_object()) {
-      check.Fail("", "must be an object");
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& b = (*list)[i];
+    const std::string item = DataCheck::Item("buses", i);
+    if (!check.Entry(b, item, "a bus's name, price, stats and driving numbers",
+                     {"name", "price", "speed", "acceleration", "handle", "grip", "massKg", "topSpeedKmh",
+                      "engineForceN", "brakeForceN", "maxSteerDegrees", "lengthM", "widthM", "heightM",
+                      "wheelbaseM"})) {
       return fail();
     }
+    check.SetPrefix(item + ".");
     BusModel s;
     VehicleTuning& d = s.drive;
-    const bool ok = check.String(b, "name", s.name) && check.Int(b, "price", 0, 100000000, s.price) &&
+    const bool ok = check.String(b, "name", s.name) && check.Int(b, "price", 0, kMaxPrice, s.price) &&
                     check.Int(b, "speed", 0, 100, s.speed) && check.Int(b, "acceleration", 0, 100, s.acceleration) &&
                     check.Int(b, "handle", 0, 100, s.handle) && check.Int(b, "grip", 0, 100, s.grip) &&
                     check.Float(b, "massKg", 1000, 40000, d.massKg) &&
@@ -43,6 +46,7 @@ std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, st
       check.Fail("wheelbaseM", "must be at least 1 m shorter than lengthM");
       return fail();
     }
+    check.SetPrefix("");
     d.trackM = s.widthM - 0.26f;  // the tyres stand just proud of the body side, in its arches
     d.grip = 0.9f + 0.004f * static_cast<float>(s.grip);
     out.push_back(s);
@@ -51,19 +55,8 @@ std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, st
 }
 
 const std::vector<BusModel>& BusCatalog::Buses() {
-  static const std::vector<BusModel> buses = [] {
-    std::string error;
-    std::optional<std::string> text = ContentData::Read("buses.json");
-    if (!text) {
-      Debug::LogError("buses.json: the file is missing from the build");
-      return std::vector<BusModel>{};
-    }
-    std::optional<std::vector<BusModel>> parsed = Parse(*text, "buses.json", error);
-    if (!parsed) {
-      Debug::LogError(error);
-      return std::vector<BusModel>{};
-    }
-    return *parsed;
-  }();
+  static const std::vector<BusModel> buses =
+      DataCheck::Load(FileName, [](std::string_view text, std::string& error) { return Parse(text, FileName, error); })
+          .value_or(std::vector<BusModel>{});
   return buses;
 }

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "content/ContentData.h"
+#include "content/DataCheck.h"
 #include "mission/ForestMaker.h"
-#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
 #include "platform/SceneManager.h"
@@ -185,30 +184,17 @@ void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogDat
 }  // namespace
 
 const CityLayout& City() {
-  static const CityLayout city = [] {
-    std::string error;
-    std::optional<std::string> text = ContentData::Read("city.json");
-    std::optional<CitySettings> s = text ? CityLayout::ParseSettings(*text, "city.json", error) : std::nullopt;
-    if (!s) {
-      Debug::LogError(text ? error : "city.json: the file is missing from the build");
-      return CityLayout(CitySettings{});
-    }
-    return CityLayout(*s);
-  }();
+  static const CityLayout city(DataCheck::Load(CityLayout::FileName, [](std::string_view text, std::string& error) {
+                                 return CityLayout::ParseSettings(text, CityLayout::FileName, error);
+                               }).value_or(CitySettings{}));
   return city;
 }
 
 const MissionCatalogData& Missions() {
-  static const MissionCatalogData data = [] {
-    std::string error;
-    std::optional<std::string> text = ContentData::Read("missions.json");
-    std::optional<MissionCatalogData> d = text ? MissionCatalog::Parse(*text, "missions.json", City(), error) : std::nullopt;
-    if (!d) {
-      Debug::LogError(text ? error : "missions.json: the file is missing from the build");
-      return MissionCatalogData{};
-    }
-    return *d;
-  }();
+  static const MissionCatalogData data =
+      DataCheck::Load(MissionCatalog::FileName, [](std::string_view text, std::string& error) {
+        return MissionCatalog::Parse(text, MissionCatalog::FileName, City(), error);
+      }).value_or(MissionCatalogData{});
   return data;
 }
 

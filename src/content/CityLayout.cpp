@@ -15,47 +15,44 @@ std::optional<CitySettings> CityLayout::ParseSettings(std::string_view json, std
                                                       std::string& error) {
   DataCheck check(fileName);
   nlohmann::json doc;
-  if (!check.Parse(json, doc)) {
+  auto fail = [&]() -> std::optional<CitySettings> {
     error = check.Error();
     return std::nullopt;
-  }
+  };
   CitySettings s;
-  bool ok = check.Int(doc, "columns", 2, 16, s.columns) && check.Int(doc, "rows", 2, 16, s.rows) &&
-            check.Float(doc, "blockSize", 20, 200, s.blockSize) &&
-            check.Float(doc, "laneWidth", 3, 8, s.laneWidth) &&
-            check.Float(doc, "sidewalkWidth", 1.5f, 8, s.sidewalkWidth) &&
-            check.Float(doc, "buildingHeightMin", 3, 200, s.buildingHeightMin) &&
-            check.Float(doc, "buildingHeightMax", 3, 200, s.buildingHeightMax);
   int seed = 0;
-  ok = ok && check.Int(doc, "seed", 0, 1 << 30, seed);
+  const bool ok = check.Parse(json, doc,
+                              {"columns", "rows", "blockSize", "laneWidth", "sidewalkWidth", "buildingHeightMin",
+                               "buildingHeightMax", "seed", "parks"}) &&
+                  check.Int(doc, "columns", 2, 16, s.columns) && check.Int(doc, "rows", 2, 16, s.rows) &&
+                  check.Float(doc, "blockSize", 20, 200, s.blockSize) &&
+                  check.Float(doc, "laneWidth", 3, 8, s.laneWidth) &&
+                  check.Float(doc, "sidewalkWidth", 1.5f, 8, s.sidewalkWidth) &&
+                  check.Float(doc, "buildingHeightMin", 3, 200, s.buildingHeightMin) &&
+                  check.Float(doc, "buildingHeightMax", 3, 200, s.buildingHeightMax) &&
+                  check.Int(doc, "seed", 0, 1 << 30, seed);
+  if (!ok) return fail();
   s.seed = static_cast<unsigned>(seed);
-  if (ok && s.buildingHeightMin > s.buildingHeightMax) {
-    ok = check.Fail("buildingHeightMin", "must not be above buildingHeightMax");
+  if (s.buildingHeightMin > s.buildingHeightMax) {
+    check.Fail("buildingHeightMin", "must not be above buildingHeightMax");
+    return fail();
   }
-  if (ok && doc.contains("parks")) {
-    const nlohmann::json& parks = doc["parks"];
-    if (!parks.is_array()) {
-      ok = check.Fail("parks", "must be a list of [column, row] blocks");
-    } else {
-      for (size_t k = 0; ok && k < parks.size(); ++k) {
-        const auto& p = parks[k];
-        std::string field = "parks[" + std::to_string(k) + "]";
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer()) {
-          ok = check.Fail(field, "must be a pair of whole numbers [column, row]");
-          break;
-        }
-        int bx = p[0].get<int>(), bz = p[1].get<int>();
-        if (bx < 0 || bz < 0 || bx >= s.columns - 1 || bz >= s.rows - 1) {
-          ok = check.Fail(field, "names a block outside the city");
-          break;
-        }
-        s.parks.push_back({bx, bz});
-      }
+  if (!doc.contains("parks")) return s;  // a city without parks is all buildings
+  const nlohmann::json* parks = check.List(doc, "parks", "[column, row] blocks");
+  if (!parks) return fail();
+  for (size_t k = 0; k < parks->size(); ++k) {
+    const auto& p = (*parks)[k];
+    const std::string field = DataCheck::Item("parks", k);
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer()) {
+      check.Fail(field, "must be a pair of whole numbers [column, row]");
+      return fail();
     }
-  }
-  if (!ok) {
-    error = check.Error();
-    return std::nullopt;
+    int bx = p[0].get<int>(), bz = p[1].get<int>();
+    if (bx < 0 || bz < 0 || bx >= s.columns - 1 || bz >= s.rows - 1) {
+      check.Fail(field, "names a block outside the city");
+      return fail();
+    }
+    s.parks.push_back({bx, bz});
   }
   return s;
 }

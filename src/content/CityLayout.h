@@ -52,9 +52,12 @@ struct Rect2 {
 
 class CityLayout {
  public:
+  static constexpr std::string_view FileName = "city.json";
+
   explicit CityLayout(CitySettings settings);
-  // Reads city settings from JSON text. On error returns nullopt and sets `error` to a line
-  // naming `fileName`, the field and what is wrong.
+  // Reads and checks city settings (city.json): every field but the parks present and in
+  // range, the parks inside the city, no unknown field. On error returns nullopt and sets
+  // `error` to a line naming `fileName`, the field and what is wrong.
   static std::optional<CitySettings> ParseSettings(std::string_view json, std::string_view fileName,
                                                    std::string& error);
 

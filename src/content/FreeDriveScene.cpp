@@ -1,19 +1,20 @@
 #include "content/FreeDriveScene.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "content/CityBuilder.h"
-#include "content/ContentData.h"
-#include "content/DataCheck.h"
+#include "content/FreeDriveData.h"
 #include "content/GameplayTemplates.h"
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
 #include "game/SceneNames.h"
 #include "garage/PlayerCarSpawner.h"
-#include "platform/Debug.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -30,47 +31,10 @@ namespace FreeDriveScene {
 
 namespace {
 
-using nlohmann::json;
-
 constexpr float kZebraM = 3.0f;      // the zebra crossing's depth beside each intersection
 constexpr float kStopLineM = 1.0f;   // stop line this far before the zebra
 constexpr float kLaneStartM = 0.5f;  // a lane starts this far past the zebra on the far side
 constexpr float kSpawnHeightM = 0.6f;  // the bus drops onto its wheels
-
-bool ReadNode(DataCheck& check, const json& object, std::string_view field, const CityLayout& city, GridNode& out) {
-  auto it = object.find(field);
-  if (it == object.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
-      !(*it)[1].is_number_integer()) {
-    return check.Fail(field, "must be a crossing [column, row]");
-  }
-  out = {(*it)[0].get<int>(), (*it)[1].get<int>()};
-  if (!city.IsNode(out)) {
-    return check.Fail(field, "names no crossing of the city: columns 0 to " +
-                                 std::to_string(city.Settings().columns - 1) + ", rows 0 to " +
-                                 std::to_string(city.Settings().rows - 1));
-  }
-  return true;
-}
-
-bool ReadTraffic(DataCheck& check, const json& doc, TrafficSettings& t) {
-  auto it = doc.find("traffic");
-  if (it == doc.end() || !it->is_object()) return check.Fail("traffic", "must be an object of the traffic's numbers");
-  const json& o = *it;
-  check.SetPrefix("traffic.");
-  int seed = 0;
-  const bool ok = check.Int(o, "cars", 0, 200, t.cars) && check.Float(o, "cruiseSpeedKmh", 5, 90, t.cruiseSpeedKmh) &&
-                  check.Float(o, "turnSpeedKmh", 3, 60, t.turnSpeedKmh) &&
-                  check.Float(o, "accelerationMs2", 0.2f, 10, t.accelerationMs2) &&
-                  check.Float(o, "brakingMs2", 0.5f, 12, t.brakingMs2) && check.Float(o, "gapM", 0.5f, 20, t.gapM) &&
-                  check.Float(o, "headwaySeconds", 0, 5, t.headwaySeconds) &&
-                  check.Float(o, "stopSeconds", 0, 10, t.stopSeconds) &&
-                  check.Float(o, "lookAheadM", 5, 200, t.lookAheadM) &&
-                  check.Float(o, "carLengthM", 2, 8, t.carLengthM) && check.Float(o, "carWidthM", 1, 3, t.carWidthM) &&
-                  check.Int(o, "seed", 0, 1000000, seed);
-  check.SetPrefix("");
-  t.seed = static_cast<std::uint32_t>(seed);
-  return ok;
-}
 
 std::shared_ptr<Material> Paint(const std::string& name, Color c, float gloss) {
   auto m = std::make_shared<Material>(name, c);
@@ -163,65 +127,6 @@ void BuildHud() {
 
 }  // namespace
 
-std::optional<FreeDriveData> Parse(std::string_view text, std::string_view fileName, const CityLayout& city,
-                                   std::string& error) {
-  DataCheck check(fileName);
-  json doc;
-  FreeDriveData d;
-  auto fail = [&]() -> std::optional<FreeDriveData> {
-    error = check.Error();
-    return std::nullopt;
-  };
-  if (!check.Parse(text, doc)) return fail();
-  for (const auto& item : doc.items()) {
-    if (item.key() != "note" && item.key() != "spawn" && item.key() != "traffic" && item.key() != "carColors") {
-      check.Fail(item.key(), "is not a field of this file");
-      return fail();
-    }
-  }
-  auto spawn = doc.find("spawn");
-  if (spawn == doc.end() || !spawn->is_object()) {
-    check.Fail("spawn", "must be an object with from, to and along");
-    return fail();
-  }
-  check.SetPrefix("spawn.");
-  if (!ReadNode(check, *spawn, "from", city, d.spawnFrom) || !ReadNode(check, *spawn, "to", city, d.spawnTo) ||
-      !check.Float(*spawn, "along", 0.1f, 0.9f, d.spawnAlong)) {
-    return fail();
-  }
-  if (std::abs(d.spawnFrom.i - d.spawnTo.i) + std::abs(d.spawnFrom.j - d.spawnTo.j) != 1) {
-    check.Fail("to", "must be a crossing next to 'from', so the bus starts on a street");
-    return fail();
-  }
-  check.SetPrefix("");
-  if (!ReadTraffic(check, doc, d.traffic)) return fail();
-  auto colors = doc.find("carColors");
-  if (colors == doc.end() || !colors->is_array() || colors->empty()) {
-    check.Fail("carColors", "must be a list of at least one colour");
-    return fail();
-  }
-  for (size_t i = 0; i < colors->size(); ++i) {
-    const json holder = {{"c", (*colors)[i]}};
-    std::vector<float> rgba;
-    DataCheck one(fileName);
-    if (!one.FloatList(holder, "c", 0, 1, rgba, 4)) {
-      check.Fail("carColors[" + std::to_string(i) + "]", "must be a colour [r, g, b, a] from 0 to 1");
-      return fail();
-    }
-    d.carColors.push_back({rgba[0], rgba[1], rgba[2], rgba[3]});
-  }
-  return d;
-}
-
-std::optional<FreeDriveData> Load(const CityLayout& city) {
-  const std::optional<std::string> text = ContentData::Read(FileName);
-  if (!text) return std::nullopt;
-  std::string error;
-  std::optional<FreeDriveData> d = Parse(*text, FileName, city, error);
-  if (!d) Debug::LogError(error);
-  return d;
-}
-
 TrafficNetwork Network(const CityLayout& city) {
   TrafficNetwork n;
   n.laneWidth = city.Settings().laneWidth;
@@ -263,7 +168,7 @@ void Build(SceneBuild& build) {
   CityBuilder::Build(build);
   build.AddStep([] {
     const CityLayout& city = CityBuilder::City();
-    std::optional<FreeDriveData> data = Load(city);
+    std::optional<FreeDriveData> data = FreeDriveData::Load(city);
     if (!data) {
       // Still a drive: the first street, and no traffic.
       data = FreeDriveData{{0, 0}, {1, 0}, 0.5f, TrafficSettings{}, {}};

@@ -1,12 +1,14 @@
 #include "content/GarageScene.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "content/ContentData.h"
-#include "content/DataCheck.h"
+#include "content/BusCatalog.h"
+#include "content/GarageLayout.h"
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
@@ -16,7 +18,6 @@
 #include "garage/DragMouseOrbitAutomated.h"
 #include "garage/SavedPaint.h"
 #include "garage/VehicleSelection.h"
-#include "platform/Debug.h"
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
 #include "platform/audio/AudioSource.h"
@@ -28,239 +29,6 @@
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
-
-// ---------------------------------------------------------------------------------------------
-// The designer values
-// ---------------------------------------------------------------------------------------------
-
-namespace GarageContent {
-
-namespace {
-
-using nlohmann::json;
-
-constexpr int kMaxPrice = 100000000;  // XP; far above anything a player can earn
-
-bool ReadVector(DataCheck& check, const json& object, std::string_view field, float min, float max, Vector3& out) {
-  std::vector<float> v;
-  if (!check.FloatList(object, field, min, max, v, 3)) return false;
-  out = {v[0], v[1], v[2]};
-  return true;
-}
-
-const json* ObjectField(DataCheck& check, const json& doc, std::string_view field, const char* what) {
-  auto it = doc.find(field);
-  if (it == doc.end() || !it->is_object()) {
-    check.Fail(field, std::string("must be an object with ") + what);
-    return nullptr;
-  }
-  return &*it;
-}
-
-// A per-bus list: exactly one entry per bus, so no screen reads past its end and no bus is
-// left without one.
-const json* PerBus(DataCheck& check, const json& object, std::string_view field, int busCount) {
-  auto it = object.find(field);
-  if (it == object.end() || !it->is_array()) {
-    check.Fail(field, "must be a list with one entry per bus");
-    return nullptr;
-  }
-  if (it->size() != static_cast<size_t>(busCount)) {
-    check.Fail(field, "holds " + std::to_string(it->size()) + " entries for " + std::to_string(busCount) +
-                          " buses; every bus needs exactly one");
-    return nullptr;
-  }
-  return &*it;
-}
-
-bool ReadNames(DataCheck& check, const json& materials, std::string_view field, int busCount,
-               std::vector<std::string>& out) {
-  const json* list = PerBus(check, materials, field, busCount);
-  if (!list) return false;
-  for (size_t i = 0; i < list->size(); ++i) {
-    const json& v = (*list)[i];
-    if (!v.is_string() || v.get<std::string>().empty()) {
-      return check.Fail(std::string(field) + "[" + std::to_string(i) + "]", "must be a text that is not empty");
-    }
-    out.push_back(v.get<std::string>());
-  }
-  return true;
-}
-
-bool ReadCamera(DataCheck& check, const json& doc, GarageCameraSettings& c) {
-  const json* cam = ObjectField(check, doc, "camera", "the orbit camera's settings");
-  if (!cam) return false;
-  check.SetPrefix("camera.");
-  bool ok = ReadVector(check, *cam, "lookAt", -100, 100, c.lookAt) &&
-            check.Float(*cam, "startPitchDegrees", 0, 89, c.startPitchDegrees) &&
-            check.Float(*cam, "startYawDegrees", -360, 360, c.startYawDegrees) &&
-            check.Float(*cam, "distance", 0.1f, 200, c.distance) && check.Float(*cam, "xSpeed", 0, 1000, c.xSpeed) &&
-            check.Float(*cam, "ySpeed", 0, 1000, c.ySpeed) && check.Float(*cam, "yMinLimit", -89, 89, c.yMinLimit) &&
-            check.Float(*cam, "yMaxLimit", -89, 89, c.yMaxLimit) &&
-            check.Float(*cam, "distanceMin", 0.1f, 200, c.distanceMin) &&
-            check.Float(*cam, "distanceMax", 0.1f, 200, c.distanceMax) &&
-            check.Float(*cam, "smoothTime", 0.01f, 100, c.smoothTime) && check.Bool(*cam, "isAutomated", c.isAutomated);
-  if (ok && !(c.yMinLimit < c.yMaxLimit)) ok = check.Fail("yMinLimit", "must be below yMaxLimit");
-  if (ok && c.distanceMin > c.distanceMax) ok = check.Fail("distanceMin", "must not be above distanceMax");
-  if (ok && (c.distance < c.distanceMin || c.distance > c.distanceMax)) {
-    ok = check.Fail("distance", "must lie from distanceMin to distanceMax");
-  }
-  // The camera reads its starting pitch back as 0 to 360 degrees: a start outside the limits
-  // would jump to one of them on the first frame.
-  if (ok && (c.startPitchDegrees < c.yMinLimit || c.startPitchDegrees > c.yMaxLimit)) {
-    ok = check.Fail("startPitchDegrees", "must lie from yMinLimit to yMaxLimit");
-  }
-  check.SetPrefix("");
-  return ok;
-}
-
-bool ReadObstacles(DataCheck& check, const json& doc, std::vector<GarageObstacle>& out) {
-  auto it = doc.find("obstacles");
-  if (it == doc.end() || !it->is_array()) return check.Fail("obstacles", "must be a list of boxes");
-  for (size_t i = 0; i < it->size(); ++i) {
-    const json& o = (*it)[i];
-    const std::string item = "obstacles[" + std::to_string(i) + "]";
-    if (!o.is_object()) return check.Fail(item, "must be an object with a name, a position and a size");
-    check.SetPrefix(item + ".");
-    GarageObstacle ob;
-    if (!check.String(o, "name", ob.name) || !ReadVector(check, o, "position", -500, 500, ob.position) ||
-        !ReadVector(check, o, "size", 0.05f, 500, ob.size)) {
-      return false;
-    }
-    check.SetPrefix("");
-    out.push_back(std::move(ob));
-  }
-  return true;
-}
-
-}  // namespace
-
-std::optional<std::vector<GarageBus>> ParseBuses(std::string_view text, std::string_view fileName, std::string& error) {
-  DataCheck check(fileName);
-  json doc;
-  auto fail = [&]() -> std::optional<std::vector<GarageBus>> {
-    error = check.Error();
-    return std::nullopt;
-  };
-  if (!check.Parse(text, doc)) return fail();
-  auto list = doc.find("buses");
-  if (list == doc.end() || !list->is_array() || list->empty()) {
-    check.Fail("buses", "must be a list of at least one bus");
-    return fail();
-  }
-  std::vector<GarageBus> buses;
-  for (size_t i = 0; i < list->size(); ++i) {
-    const json& b = (*list)[i];
-    check.SetPrefix("buses[" + std::to_string(i) + "].");
-    if (!b.is_object()) {
-      check.Fail("", "must be an object");
-      return fail();
-    }
-    GarageBus bus;
-    if (!check.String(b, "name", bus.name) || !check.Int(b, "price", 0, kMaxPrice, bus.price) ||
-        !check.Float(b, "speed", 0, 100, bus.speed) || !check.Float(b, "acceleration", 0, 100, bus.acceleration) ||
-        !check.Float(b, "handle", 0, 100, bus.handle) || !check.Float(b, "grip", 0, 100, bus.grip) ||
-        !check.Float(b, "lengthM", 4, 25, bus.lengthM) || !check.Float(b, "widthM", 1.5f, 4, bus.widthM) ||
-        !check.Float(b, "heightM", 1.5f, 6, bus.heightM) || !check.Float(b, "wheelbaseM", 3, 12, bus.wheelbaseM)) {
-      return fail();
-    }
-    buses.push_back(std::move(bus));
-  }
-  return buses;
-}
-
-std::optional<GarageData> ParseGarage(std::string_view text, std::string_view fileName, int busCount,
-                                      std::string& error) {
-  DataCheck check(fileName);
-  json doc;
-  GarageData g;
-  auto fail = [&]() -> std::optional<GarageData> {
-    error = check.Error();
-    return std::nullopt;
-  };
-  if (!check.Parse(text, doc)) return fail();
-  for (const auto& item : doc.items()) {
-    static constexpr std::string_view known[] = {"note",      "spawnPoint", "camera",    "room",
-                                                 "obstacles", "materials",  "trimColors"};
-    if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known)) {
-      check.Fail(item.key(), "is not a field of this file");
-      return fail();
-    }
-  }
-
-  const json* spawn = ObjectField(check, doc, "spawnPoint", "a position and a yawDegrees");
-  if (!spawn) return fail();
-  check.SetPrefix("spawnPoint.");
-  if (!ReadVector(check, *spawn, "position", -500, 500, g.spawnPosition) ||
-      !check.Float(*spawn, "yawDegrees", -360, 360, g.spawnYawDegrees)) {
-    return fail();
-  }
-  check.SetPrefix("");
-
-  if (!ReadCamera(check, doc, g.camera)) return fail();
-
-  const json* room = ObjectField(check, doc, "room", "a width, a depth and a height");
-  if (!room) return fail();
-  check.SetPrefix("room.");
-  if (!check.Float(*room, "width", 10, 1000, g.roomWidth) || !check.Float(*room, "depth", 10, 1000, g.roomDepth) ||
-      !check.Float(*room, "height", 4, 200, g.roomHeight)) {
-    return fail();
-  }
-  check.SetPrefix("");
-
-  if (!ReadObstacles(check, doc, g.obstacles)) return fail();
-
-  const json* materials = ObjectField(check, doc, "materials", "the lists body, glass and neon");
-  if (!materials) return fail();
-  check.SetPrefix("materials.");
-  if (!ReadNames(check, *materials, "body", busCount, g.bodyMaterials) ||
-      !ReadNames(check, *materials, "glass", busCount, g.glassMaterials) ||
-      !ReadNames(check, *materials, "neon", busCount, g.neonMaterials)) {
-    return fail();
-  }
-  check.SetPrefix("");
-
-  const json* trims = PerBus(check, doc, "trimColors", busCount);
-  if (!trims) return fail();
-  for (size_t i = 0; i < trims->size(); ++i) {
-    std::vector<float> rgba;
-    const json holder = {{"c", (*trims)[i]}};
-    check.SetPrefix("trimColors[" + std::to_string(i) + "].");
-    if (!check.FloatList(holder, "c", 0, 1, rgba, 4)) {
-      check.SetPrefix("");
-      check.Fail("trimColors[" + std::to_string(i) + "]", "must be a colour [r, g, b, a] from 0 to 1");
-      return fail();
-    }
-    g.trimColors.push_back({rgba[0], rgba[1], rgba[2], rgba[3]});
-  }
-  check.SetPrefix("");
-  return g;
-}
-
-std::optional<GarageData> Load() {
-  const std::optional<std::string> busesText = ContentData::Read(BusesFile);
-  const std::optional<std::string> garageText = ContentData::Read(GarageFile);
-  if (!busesText || !garageText) return std::nullopt;  // ContentData said which file
-  std::string error;
-  std::optional<std::vector<GarageBus>> buses = ParseBuses(*busesText, BusesFile, error);
-  if (!buses) {
-    Debug::LogError(error);
-    return std::nullopt;
-  }
-  std::optional<GarageData> garage = ParseGarage(*garageText, GarageFile, static_cast<int>(buses->size()), error);
-  if (!garage) {
-    Debug::LogError(error);
-    return std::nullopt;
-  }
-  garage->buses = std::move(*buses);
-  return garage;
-}
-
-}  // namespace GarageContent
-
-// ---------------------------------------------------------------------------------------------
-// The scene
-// ---------------------------------------------------------------------------------------------
 
 namespace GarageScene {
 
@@ -309,13 +77,13 @@ struct BusMaterials {
   std::vector<MaterialPtr> body, glass, neon, trim;
 };
 
-BusMaterials MakeBusMaterials(const GarageData& data) {
+BusMaterials MakeBusMaterials(const GarageLayout& layout, size_t busCount) {
   BusMaterials m;
-  for (size_t i = 0; i < data.buses.size(); ++i) {
-    m.body.push_back(Paint(data.bodyMaterials[i], Color::Black(), 1.0f));
-    m.glass.push_back(Paint(data.glassMaterials[i], {0, 0, 0, 0.5f}, 0.9f));
-    m.neon.push_back(Paint(data.neonMaterials[i], Color::Black(), 0.5f));
-    m.trim.push_back(Paint("Trim" + std::to_string(i), data.trimColors[i], 0.4f));
+  for (size_t i = 0; i < busCount; ++i) {
+    m.body.push_back(Paint(layout.bodyMaterials[i], Color::Black(), 1.0f));
+    m.glass.push_back(Paint(layout.glassMaterials[i], {0, 0, 0, 0.5f}, 0.9f));
+    m.neon.push_back(Paint(layout.neonMaterials[i], Color::Black(), 0.5f));
+    m.trim.push_back(Paint("Trim" + std::to_string(i), layout.trimColors[i], 0.4f));
     // Every bus of the carousel shows its saved paint, not only the one the shop targets.
     SavedPaint::ApplyTo(SavedPaint::Read(static_cast<int>(i)), m.body[i].get(), m.glass[i].get(), m.neon[i].get());
   }
@@ -323,15 +91,15 @@ BusMaterials MakeBusMaterials(const GarageData& data) {
 }
 
 // A bus for show: its body and four wheels, no physics, standing on y = 0.
-Template ShowBus(const GarageBus& bus, int index, const BusMaterials& m) {
-  auto body = std::shared_ptr<const Mesh>(MeshFactory::BusBody(bus.lengthM, bus.widthM, bus.heightM, bus.wheelbaseM));
+Template ShowBus(const BusModel& bus, int index, const BusMaterials& m) {
+  auto body = std::shared_ptr<const Mesh>(MeshFactory::BusBody(bus.lengthM, bus.widthM, bus.heightM, bus.drive.wheelbaseM));
   auto wheel = std::shared_ptr<const Mesh>(MeshFactory::Wheel());
   const size_t i = static_cast<size_t>(index);
   std::vector<MaterialPtr> slots{m.body[i], m.glass[i], m.neon[i], m.trim[i]};
   static const MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1}, 0.1f);
   static const MaterialPtr rim = Paint("Rim", {0.62f, 0.63f, 0.66f, 1}, 0.7f, 0.8f);
   return Template(bus.name, [name = bus.name, body, wheel, slots, length = bus.lengthM, width = bus.widthM,
-                             wheelbase = bus.wheelbaseM]() -> GameObject& {
+                             wheelbase = bus.drive.wheelbaseM]() -> GameObject& {
     GameObject& root = GameObject::Create(name);
     MeshRenderer& r = root.AddComponent<MeshRenderer>();
     r.SetMesh(body);
@@ -345,10 +113,10 @@ Template ShowBus(const GarageBus& bus, int index, const BusMaterials& m) {
 }
 
 // The hall: floor, walls, the turntable, lights, and the boxes the camera keeps out of.
-void BuildHall(const GarageData& data) {
+void BuildHall(const GarageLayout& layout) {
   GameObject& hall = GameObject::Create("Hall");
   Transform* root = &hall.GetTransform();
-  const float w = data.roomWidth, d = data.roomDepth, h = data.roomHeight;
+  const float w = layout.roomWidth, d = layout.roomDepth, h = layout.roomHeight;
   const MaterialPtr floor = Paint("GarageFloor", {0.34f, 0.35f, 0.37f, 1}, 0.35f);
   const MaterialPtr wall = Paint("GarageWall", {0.72f, 0.7f, 0.66f, 1}, 0.1f);
   const MaterialPtr stripe = Paint("GarageStripe", kYellow, 0.3f);
@@ -373,11 +141,11 @@ void BuildHall(const GarageData& data) {
     o.AddComponent<BoxCollider>().SetSize(s.size);
   }
   // A painted ring round the turntable and the turntable itself.
-  Thing("TurntableRing", MeshFactory::Ring(8.6f, 9.0f, 48), {stripe}, {data.spawnPosition.x, 0.01f, data.spawnPosition.z},
+  Thing("TurntableRing", MeshFactory::Ring(8.6f, 9.0f, 48), {stripe}, {layout.spawnPosition.x, 0.01f, layout.spawnPosition.z},
         0, root);
   Thing("Turntable", MeshFactory::Cylinder(8.0f, kTurntableHeight, 48), {deck},
-        {data.spawnPosition.x, kTurntableHeight * 0.5f, data.spawnPosition.z}, 0, root);
-  for (const GarageObstacle& ob : data.obstacles) {
+        {layout.spawnPosition.x, kTurntableHeight * 0.5f, layout.spawnPosition.z}, 0, root);
+  for (const GarageObstacle& ob : layout.obstacles) {
     GameObject& o = Thing(ob.name, MeshFactory::Box(ob.size), {steel}, ob.position, 0, root);
     o.SetLayer(Layers::kBuildings);
     o.AddComponent<BoxCollider>().SetSize(ob.size);
@@ -552,27 +320,27 @@ std::shared_ptr<PaintControls> BuildPaintShop(Panel& colorSelection, ChangeColor
   return controls;
 }
 
-void BuildScreen(const GarageData& data, const BusMaterials& materials) {
+void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout, const BusMaterials& materials) {
   Canvas& canvas = MakeCanvas("GarageCanvas");
   VehicleSelection& garage = canvas.GetGameObject().AddComponent<VehicleSelection>();
   AudioSource& click = canvas.GetGameObject().AddComponent<AudioSource>();
   click.clip = SoundSynth::Get(Sounds::Click);
   garage.ClickSound = click;
 
-  for (size_t i = 0; i < data.buses.size(); ++i) {
-    const GarageBus& bus = data.buses[i];
+  for (size_t i = 0; i < buses.size(); ++i) {
+    const BusModel& bus = buses[i];
     garage.Cars.push_back(ShowBus(bus, static_cast<int>(i), materials));
     garage.Name.push_back(bus.name);
     garage.Price.push_back(bus.price);
-    garage.SpeedValue.push_back(bus.speed);
-    garage.AccelerationValue.push_back(bus.acceleration);
-    garage.HandleValue.push_back(bus.handle);
-    garage.GripValue.push_back(bus.grip);
+    garage.SpeedValue.push_back(static_cast<float>(bus.speed));
+    garage.AccelerationValue.push_back(static_cast<float>(bus.acceleration));
+    garage.HandleValue.push_back(static_cast<float>(bus.handle));
+    garage.GripValue.push_back(static_cast<float>(bus.grip));
   }
   garage.BodyMaterial = materials.body;
   GameObject& spawn = GameObject::Create("SpawnPoint");
-  spawn.GetTransform().SetPosition(data.spawnPosition);
-  spawn.GetTransform().SetEulerAngles({0, data.spawnYawDegrees, 0});
+  spawn.GetTransform().SetPosition(layout.spawnPosition);
+  spawn.GetTransform().SetEulerAngles({0, layout.spawnYawDegrees, 0});
   garage.SpawnPoint = spawn;
 
   // ---- top bar: back, the bus's name, the balance ----
@@ -647,7 +415,7 @@ void BuildScreen(const GarageData& data, const BusMaterials& materials) {
   };
   left.onClick.AddListener([step] { step(false); });
   right.onClick.AddListener([step] { step(true); });
-  if (data.buses.size() <= 1) right.GetGameObject().SetActive(false);
+  if (buses.size() <= 1) right.GetGameObject().SetActive(false);
 
   // ---- the warning when the balance is short ----
   Panel& warning = MakePanel(canvas, "WarningPanel", 0, 40, 760, 240, {0.45f, 0.1f, 0.1f, 0.95f});
@@ -670,22 +438,26 @@ void BuildMissingGarage() {
 
 }  // namespace
 
-void BuildGarage(const GarageData& data) {
-  BuildHall(data);
-  BuildCamera(data.camera, Layers::Mask(Layers::kBuildings));
-  const BusMaterials materials = MakeBusMaterials(data);
-  BuildScreen(data, materials);
+void BuildGarage(const std::vector<BusModel>& buses, const GarageLayout& layout) {
+  BuildHall(layout);
+  BuildCamera(layout.camera, Layers::Mask(Layers::kBuildings));
+  const BusMaterials materials = MakeBusMaterials(layout, buses.size());
+  BuildScreen(buses, layout, materials);
 }
 
 void Build(SceneBuild& build) {
-  std::optional<GarageData> data = GarageContent::Load();
-  if (!data) {
+  // The buses are BusCatalog's, the same list the missions drive; an empty list means
+  // buses.json is bad, and BusCatalog has said why.
+  const std::vector<BusModel>& buses = BusCatalog::Buses();
+  std::optional<GarageLayout> layout =
+      buses.empty() ? std::nullopt : GarageLayout::Load(static_cast<int>(buses.size()));
+  if (!layout) {
     BuildMissingGarage();
     LoaderPanel::Build();
     return;
   }
-  build.AddStep([d = std::move(*data)] {
-    BuildGarage(d);
+  build.AddStep([&buses, l = std::move(*layout)] {
+    BuildGarage(buses, l);
     LoaderPanel::Build();
   });
 }

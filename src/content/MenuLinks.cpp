@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "content/ContentData.h"
 #include "content/DataCheck.h"
-#include "platform/Debug.h"
 
 namespace MenuLinksData {
 
@@ -28,16 +26,14 @@ bool IsWebAddress(std::string_view url) {
 std::optional<MenuLinks> Parse(std::string_view json, std::string_view fileName, std::string& error) {
   DataCheck check(fileName);
   nlohmann::json doc;
-  if (!check.Parse(json, doc)) {
-    error = check.Error();
-    return std::nullopt;
-  }
   MenuLinks links;
-  auto fail = [&](std::string_view field, const std::string& what) {
-    check.Fail(field, what);
+  auto fail = [&]() -> std::optional<MenuLinks> {
     error = check.Error();
     return std::nullopt;
   };
+  if (!check.Parse(json, doc, {"PrivacyPolicyURL", "TermsAndConditionsURL", "PlaystoreAccountURL", "StoreDetailsURL"})) {
+    return fail();
+  }
   struct Field {
     const char* name;
     std::string* out;
@@ -48,35 +44,22 @@ std::optional<MenuLinks> Parse(std::string_view json, std::string_view fileName,
       {"PlaystoreAccountURL", &links.PlaystoreAccountURL},
       {"StoreDetailsURL", &links.StoreDetailsURL},
   };
-  // A misspelt field would otherwise leave its link missing without a word.
-  for (const auto& item : doc.items()) {
-    const std::string& key = item.key();
-    const bool known = key == "note" || std::any_of(std::begin(fields), std::end(fields),
-                                                    [&](const Field& f) { return key == f.name; });
-    if (!known) return fail(key, "is not a field of this file");
-  }
   for (const Field& f : fields) {
-    if (!check.String(doc, f.name, *f.out)) {
-      error = check.Error();
-      return std::nullopt;
-    }
+    if (!check.String(doc, f.name, *f.out)) return fail();
     if (!IsWebAddress(*f.out)) {
-      return fail(f.name, "must be an http or https address with a host and no spaces, not '" + *f.out + "'");
+      check.Fail(f.name, "must be an http or https address with a host and no spaces, not '" + *f.out + "'");
+      return fail();
     }
   }
   if (!links.StoreDetailsURL.ends_with(StoreDetailsPath)) {
-    return fail("StoreDetailsURL", "must end in '" + std::string(StoreDetailsPath) + "', which the package id follows");
+    check.Fail("StoreDetailsURL", "must end in '" + std::string(StoreDetailsPath) + "', which the package id follows");
+    return fail();
   }
   return links;
 }
 
 std::optional<MenuLinks> Load() {
-  const std::optional<std::string> text = ContentData::Read(FileName);
-  if (!text) return std::nullopt;  // ContentData said which file
-  std::string error;
-  std::optional<MenuLinks> links = Parse(*text, FileName, error);
-  if (!links) Debug::LogError(error);
-  return links;
+  return DataCheck::Load(FileName, [](std::string_view text, std::string& error) { return Parse(text, FileName, error); });
 }
 
 }  // namespace MenuLinksData

@@ -56,38 +56,31 @@ std::optional<MissionCatalogData> MissionCatalog::Parse(std::string_view json, s
                                                         const CityLayout& city, std::string& error) {
   DataCheck check(fileName);
   nlohmann::json doc;
-  if (!check.Parse(json, doc)) {
-    error = check.Error();
-    return std::nullopt;
-  }
   MissionCatalogData data;
-  auto fail = [&] {
+  auto fail = [&]() -> std::optional<MissionCatalogData> {
     error = check.Error();
     return std::nullopt;
   };
-  if (!doc.contains("depot") || !doc["depot"].is_object()) {
-    check.Fail("depot", "must be an object with a street");
-    return fail();
-  }
+  if (!check.Parse(json, doc, {"depot", "missions"})) return fail();
+  const nlohmann::json* depot = check.Object(doc, "depot", "a street", {"street"});
+  if (!depot) return fail();
   check.SetPrefix("depot.");
-  if (!ReadSpot(check, doc["depot"], "street", city, data.depot)) return fail();
+  if (!ReadSpot(check, *depot, "street", city, data.depot)) return fail();
   check.SetPrefix("");
-  if (!doc.contains("missions") || !doc["missions"].is_array()) {
-    check.Fail("missions", "must be a list of missions");
+  const nlohmann::json* list = check.List(doc, "missions", "missions");
+  if (!list) return fail();
+  if (list->size() != static_cast<std::size_t>(MissionRules::Count)) {
+    check.Fail("missions", "must hold " + std::to_string(MissionRules::Count) + " missions, not " + std::to_string(list->size()));
     return fail();
   }
-  const auto& list = doc["missions"];
-  if (list.size() != static_cast<std::size_t>(MissionRules::Count)) {
-    check.Fail("missions", "must hold " + std::to_string(MissionRules::Count) + " missions, not " + std::to_string(list.size()));
-    return fail();
-  }
-  for (size_t k = 0; k < list.size(); ++k) {
-    check.SetPrefix("missions[" + std::to_string(k) + "].");
-    const auto& m = list[k];
-    if (!m.is_object()) {
-      check.Fail("", "must be an object");
+  for (size_t k = 0; k < list->size(); ++k) {
+    const auto& m = (*list)[k];
+    const std::string item = DataCheck::Item("missions", k);
+    if (!check.Entry(m, item, "a name, a briefing, its stops and how busy its streets are",
+                     {"name", "briefing", "stop", "parking", "finish", "pedestrians", "props", "cones"})) {
       return fail();
     }
+    check.SetPrefix(item + ".");
     MissionPlan plan;
     if (!check.String(m, "name", plan.name) || !check.String(m, "briefing", plan.briefing, true) ||
         !ReadSpot(check, m, "stop", city, plan.stop) || !ReadSpot(check, m, "finish", city, plan.finish) ||

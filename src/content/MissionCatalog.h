@@ -35,9 +35,11 @@ struct MissionCatalogData {
 
 class MissionCatalog {
  public:
+  static constexpr std::string_view FileName = "missions.json";
+
   // Parses and checks missions.json against the city: every street must join neighbouring
-  // nodes, the route from the depot through the stops must not need a U-turn. On error
-  // returns nullopt and `error` names the file, the field and what is wrong.
+  // nodes, the route from the depot through the stops must not need a U-turn, no unknown
+  // field. On error returns nullopt and `error` names the file, the field and what is wrong.
   static std::optional<MissionCatalogData> Parse(std::string_view json, std::string_view fileName,
                                                  const CityLayout& city, std::string& error);
 

@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/ContentData.h"
 #include "content/DataCheck.h"
-#include "platform/Debug.h"
 
 namespace {
 
@@ -16,16 +14,6 @@ bool WebAddress(DataCheck& check, const Json& object, std::string_view field, st
     return check.Fail(field, "must be an http or https address, not '" + out + "'");
   }
   return true;
-}
-
-// An object under `field`; false (and the error set) when it is missing or not an object.
-const Json* Section(DataCheck& check, const Json& parent, std::string_view field) {
-  auto it = parent.find(field);
-  if (it == parent.end() || !it->is_object()) {
-    check.Fail(field, it == parent.end() ? "is missing (must be an object)" : "must be an object");
-    return nullptr;
-  }
-  return &*it;
 }
 
 bool ParseAdverts(DataCheck& check, const Json& node, MonetisationData::Adverts& out) {
@@ -45,12 +33,12 @@ bool ParsePromotions(DataCheck& check, const Json& node, MonetisationData::Promo
       !WebAddress(check, node, "storeDetailsUrl", out.storeDetailsUrl) || !check.Bool(node, "logOn", out.logOn)) {
     return false;
   }
-  auto apps = node.find("builtInApps");
-  if (apps == node.end() || !apps->is_array()) return check.Fail("builtInApps", "must be a list of apps");
+  const Json* apps = check.List(node, "builtInApps", "apps, each with a name, an id and a color");
+  if (!apps) return false;
   for (std::size_t i = 0; i < apps->size(); ++i) {
     const Json& app = (*apps)[i];
-    const std::string name = "builtInApps[" + std::to_string(i) + "]";
-    if (!app.is_object()) return check.Fail(name, "must be an object");
+    const std::string name = DataCheck::Item("builtInApps", i);
+    if (!check.Entry(app, name, "a name, an id and a color", {"name", "id", "color"})) return false;
     check.SetPrefix("promotions." + name + ".");
     MonetisationData::BuiltInApp parsed;
     std::vector<float> rgb;
@@ -70,11 +58,18 @@ std::optional<MonetisationData> MonetisationData::Parse(std::string_view text, s
   DataCheck check(kFileName);
   Json root;
   MonetisationData data;
-  bool ok = check.Parse(text, root);
-  const Json* adverts = ok ? Section(check, root, "adverts") : nullptr;
+  bool ok = check.Parse(text, root, {"adverts", "promotions"});
+  const Json* adverts =
+      ok ? check.Object(root, "adverts", "the advert networks' ids and the house advert",
+                        {"primaryGameId", "secondaryAppId", "secondaryPlacementId", "houseAdvertSeconds",
+                         "houseAdvertHeadlines"})
+         : nullptr;
   ok = adverts && ParseAdverts(check, *adverts, data.adverts);
   check.SetPrefix("");
-  const Json* promotions = ok ? Section(check, root, "promotions") : nullptr;
+  const Json* promotions =
+      ok ? check.Object(root, "promotions", "the promotions' addresses and the built-in apps",
+                        {"crossPromoUrl", "nativeAdsUrl", "moreAppsUrl", "storeDetailsUrl", "logOn", "builtInApps"})
+         : nullptr;
   ok = promotions && ParsePromotions(check, *promotions, data.promotions);
   if (!ok) {
     error = check.Error();
@@ -85,14 +80,8 @@ std::optional<MonetisationData> MonetisationData::Parse(std::string_view text, s
 }
 
 const MonetisationData* MonetisationData::Get() {
-  static const std::optional<MonetisationData> data = []() -> std::optional<MonetisationData> {
-    std::optional<std::string> text = ContentData::Read(kFileName);
-    if (!text) return std::nullopt;
-    std::string error;
-    std::optional<MonetisationData> parsed = Parse(*text, error);
-    if (!parsed) Debug::LogError(error);
-    return parsed;
-  }();
+  static const std::optional<MonetisationData> data =
+      DataCheck::Load(kFileName, [](std::string_view text, std::string& error) { return Parse(text, error); });
   return data ? &*data : nullptr;
 }
 

@@ -37,8 +37,9 @@ struct MonetisationData {
   Adverts adverts;
   Promotions promotions;
 
-  // Parses the file's text. nullopt with `error` set to one line that names the file, the
-  // field and what is wrong.
+  // Parses and checks the file's text: every field present, addresses http or https, colours
+  // from 0 to 1, no unknown field. nullopt with `error` set to one line that names the file,
+  // the field and what is wrong.
   static std::optional<MonetisationData> Parse(std::string_view text, std::string& error);
   // The embedded file, read and checked once; null after one error line when it is missing or
   // wrong (the game then runs without adverts and promotions).

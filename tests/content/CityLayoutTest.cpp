@@ -66,6 +66,8 @@ TEST(CityLayout, SettingsErrorsNameTheFileAndTheField) {
       {R"({"columns":6,"rows":6,"blockSize":56,"laneWidth":5,"sidewalkWidth":3,"buildingHeightMin":40,"buildingHeightMax":30,"seed":1})", "'buildingHeightMin'"},
       {R"({"columns":6,"rows":6,"blockSize":56,"laneWidth":5,"sidewalkWidth":3,"buildingHeightMin":8,"buildingHeightMax":30,"seed":1,"parks":[[5,1]]})", "'parks[0]': names a block outside the city"},
       {R"({"columns":"six","rows":6})", "'columns': must be a whole number"},
+      {R"({"columns":6,"rows":6,"blockSize":56,"laneWidth":5,"sidewalkWidth":3,"buildingHeightMin":8,"buildingHeightMax":30,"seed":1,"park":[[1,1]]})", "'park': is not a field of this file"},
+      {R"({"columns":6,"rows":6,"blockSize":56,"laneWidth":5,"sidewalkWidth":3,"buildingHeightMin":8,"buildingHeightMax":30,"seed":1,"parks":{}})", "'parks': must be a list of [column, row] blocks"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -120,6 +122,9 @@ TEST(MissionCatalog, BadMissionFilesAreRefusedWithTheField) {
       {missions(R"({"name":"m","briefing":"b","stop":[[0,1],[0,2],0.5],"finish":[[0,3],[0,4],0.5],"pedestrians":-1,"props":1,"cones":0})"),
        "'missions[0].pedestrians'"},
       {R"({"depot":{"street":[[0,0],[0,1],0.3]},"missions":[]})", "must hold 15 missions, not 0"},
+      {missions(R"({"name":"m","briefing":"b","stop":[[0,1],[0,2],0.5],"finish":[[0,3],[0,4],0.5],"pedestrians":4,"props":1,"cones":0,"Parking":[[0,2],[0,3],0.5]})"),
+       "'missions[0].Parking': is not a field of this file"},
+      {R"({"depot":{"street":[[0,0],[0,1],0.3],"lane":1},"missions":[]})", "'depot.lane': is not a field of this file"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -102,7 +102,7 @@ TEST(MissionMapFile, BadMapsAreRefusedNamingTheFileAndTheField) {
       {"a colour above 1", [](json& d) { d["BlurTextColor"][0] = 1.5; }, "field 'BlurTextColor[0]': must be a number from 0 to 1"},
       {"a colour of three", [](json& d) { d["NonBlurTextColor"] = json::array({1, 1, 1}); },
        "field 'NonBlurTextColor': must hold 4 numbers, not 3"},
-      {"a face missing", [](json& d) { d["faces"].erase("locked"); }, "field 'faces.locked': must be an object"},
+      {"a face missing", [](json& d) { d["faces"].erase("locked"); }, "field 'faces.locked': is missing (must be an object"},
       {"a face without a sprite", [](json& d) { d["faces"]["next"].erase("sprite"); },
        "field 'faces.next.sprite': is missing"},
       {"a misspelt field", [](json& d) { d["Group"] = 3; }, "field 'Group': is not a field of this file"},

@@ -58,7 +58,8 @@ TEST(MonetisationDataFile, FaultsNameTheFileTheFieldAndWhatIsWrong) {
       {With("\"logOn\": false", "\"logOn\": 0"), "field 'promotions.logOn': must be true or false"},
       {With("[0.1, 0.2, 0.3]", "[0.1, 2, 0.3]"), "field 'promotions.builtInApps[0].color[1]': must be a number from 0 to 1"},
       {With("{\"name\": \"Ferry\", \"id\": \"com.f\", \"color\": [0.1, 0.2, 0.3]}", "7"), "field 'promotions.builtInApps[0]': must be an object"},
-      {With("\"promotions\": {", "\"promotionz\": {"), "field 'promotions': is missing"},
+      {With("\"promotions\": {", "\"promotionz\": {"), "field 'promotionz': is not a field of this file"},
+      {With("\"logOn\": false", "\"logOn\": false, \"logOff\": true"), "field 'promotions.logOff': is not a field of this file"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,27 +1,23 @@
 // The "FreeDrive" scene as the game builds it: the saved bus in its paint, the traffic switch,
-// the city's lanes, the pause menu, and the checks of free_drive.json.
+// the city's lanes and the pause menu.
 #include "content/FreeDriveScene.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "TestSupport.h"
 #include "content/CityBuilder.h"
-#include "content/ContentData.h"
 #include "content/Scenes.h"
 #include "game/PrefKeys.h"
 #include "garage/PlayerCarSpawner.h"
+#include "garage/TrafficManager.h"
 #include "platform/Button.h"
 #include "platform/SceneManager.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
-
-using nlohmann::json;
 
 class FreeDrive : public EngineTest {
  protected:
@@ -116,34 +112,5 @@ TEST(FreeDriveLanes, EveryStreetHasALaneEachWayOnTheRoad) {
     const Vector3 mid = (n.crossings[static_cast<size_t>(l.from)].center + n.crossings[static_cast<size_t>(l.to)].center) * 0.5f;
     const Vector3 right{l.Direction().z, 0, -l.Direction().x};
     EXPECT_GT(Vector3::Dot((l.start + l.end) * 0.5f - mid, right), 0.0f);
-  }
-}
-
-TEST(FreeDriveData, BadFilesAreRefusedNamingTheFileAndTheField) {
-  struct Case {
-    const char* what;
-    std::function<void(json&)> spoil;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"a spawn off the grid", [](json& d) { d["spawn"]["from"] = json::array({9, 0}); },
-       "free_drive.json: field 'spawn.from': names no crossing of the city"},
-      {"a spawn between crossings that are not neighbours", [](json& d) { d["spawn"]["to"] = json::array({4, 4}); },
-       "field 'spawn.to': must be a crossing next to 'from'"},
-      {"a spawn on a crossing", [](json& d) { d["spawn"]["along"] = 1.0; }, "field 'spawn.along'"},
-      {"too many cars", [](json& d) { d["traffic"]["cars"] = 500; }, "field 'traffic.cars': must be a whole number from 0 to 200"},
-      {"no braking", [](json& d) { d["traffic"]["brakingMs2"] = 0; }, "field 'traffic.brakingMs2'"},
-      {"no colours", [](json& d) { d["carColors"] = json::array(); }, "field 'carColors': must be a list of at least one"},
-      {"a colour of three", [](json& d) { d["carColors"][1] = json::array({1, 0, 0}); }, "field 'carColors[1]'"},
-      {"a misspelt field", [](json& d) { d["Traffic"] = 1; }, "field 'Traffic': is not a field of this file"},
-  };
-  const json shipped = json::parse(*ContentData::Read(FreeDriveScene::FileName));
-  std::string error;
-  ASSERT_TRUE(FreeDriveScene::Parse(shipped.dump(), "free_drive.json", CityBuilder::City(), error)) << error;
-  for (const Case& c : cases) {
-    json doc = shipped;
-    c.spoil(doc);
-    EXPECT_FALSE(FreeDriveScene::Parse(doc.dump(), "free_drive.json", CityBuilder::City(), error)) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
   }
 }

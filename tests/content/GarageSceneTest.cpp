@@ -1,18 +1,13 @@
-// The garage's designer data (buses.json as the garage reads it, garage.json) and the "Garage"
-// scene built from the shipped files.
+// The "Garage" scene built from the shipped buses.json and garage.json: the screen, the arrows,
+// the paint shop and buying a bus.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "content/BusCatalog.h"
-#include "content/ContentData.h"
-#include "content/GarageScene.h"
 #include "content/Scenes.h"
-#include "game/MissionRules.h"
 #include "game/PrefKeys.h"
 #include "garage/ChangeColor.h"
 #include "garage/DragMouseOrbitAutomated.h"
@@ -21,108 +16,6 @@
 #include "platform/SceneManager.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
-
-namespace {
-
-using nlohmann::json;
-
-json Shipped(std::string_view name) { return json::parse(*ContentData::Read(name)); }
-
-}  // namespace
-
-TEST(GarageContent, TheShippedBusesAreAffordableInAFewMissionsAndMatchTheMissionsList) {
-  std::string error;
-  auto buses = GarageContent::ParseBuses(*ContentData::Read("buses.json"), "buses.json", error);
-  ASSERT_TRUE(buses) << error;
-  ASSERT_GE(buses->size(), 4u);
-  const std::vector<BusModel>& driven = BusCatalog::Buses();
-  ASSERT_EQ(driven.size(), buses->size()) << "the garage and the missions share one vehicle list";
-  int total = 0;
-  for (size_t i = 0; i < buses->size(); ++i) {
-    const GarageBus& b = (*buses)[i];
-    EXPECT_EQ(b.name, driven[i].name) << "in the same order";
-    EXPECT_FALSE(b.name.empty());
-    for (float stat : {b.speed, b.acceleration, b.handle, b.grip}) {
-      EXPECT_GE(stat, 0);
-      EXPECT_LE(stat, 100);
-    }
-    if (i > 0) {
-      EXPECT_GT(b.price, (*buses)[i - 1].price) << "each bus costs more than the one before";
-    }
-    total += b.price;
-  }
-  EXPECT_EQ((*buses)[0].price, 0) << "bus 0 is every player's";
-  EXPECT_LE((*buses)[1].price, 3 * MissionRules::Reward) << "the first purchase within a few missions";
-  EXPECT_LE(total, MissionRules::Count * MissionRules::Reward) << "the fifteen missions buy every bus";
-
-  auto garage = GarageContent::ParseGarage(*ContentData::Read("garage.json"), "garage.json",
-                                           static_cast<int>(buses->size()), error);
-  ASSERT_TRUE(garage) << error;
-  EXPECT_GE(garage->obstacles.size(), 1u);
-  EXPECT_EQ(garage->bodyMaterials.size(), buses->size());
-}
-
-TEST(GarageContent, BadBusesAreRefusedNamingTheFileAndTheField) {
-  struct Case {
-    const char* what;
-    std::function<void(json&)> spoil;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"a negative price", [](json& d) { d["buses"][1]["price"] = -5; },
-       "buses.json: field 'buses[1].price': must be a whole number from 0"},
-      {"a stat above 100", [](json& d) { d["buses"][2]["speed"] = 101; },
-       "field 'buses[2].speed': must be a number from 0 to 100, not 101"},
-      {"a stat below 0", [](json& d) { d["buses"][0]["grip"] = -1; }, "field 'buses[0].grip': must be a number from 0"},
-      {"a stat that is not a number", [](json& d) { d["buses"][3]["handle"] = "fast"; },
-       "field 'buses[3].handle': must be a number"},
-      {"no name", [](json& d) { d["buses"][0].erase("name"); }, "field 'buses[0].name': is missing"},
-      {"no buses", [](json& d) { d["buses"] = json::array(); }, "field 'buses': must be a list of at least one bus"},
-  };
-  for (const Case& c : cases) {
-    json doc = Shipped("buses.json");
-    c.spoil(doc);
-    std::string error;
-    EXPECT_FALSE(GarageContent::ParseBuses(doc.dump(), "buses.json", error)) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-  }
-}
-
-TEST(GarageContent, BadGarageFilesAreRefusedNamingTheFileAndTheField) {
-  struct Case {
-    const char* what;
-    std::function<void(json&)> spoil;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"glass materials short of the buses", [](json& d) { d["materials"]["glass"].erase(3); },
-       "garage.json: field 'materials.glass': holds 3 entries for 4 buses"},
-      {"more body materials than buses", [](json& d) { d["materials"]["body"].push_back("Spare"); },
-       "field 'materials.body': holds 5 entries for 4 buses"},
-      {"trim colours short of the buses", [](json& d) { d["trimColors"].erase(0); },
-       "field 'trimColors': holds 3 entries for 4 buses"},
-      {"a trim colour above 1", [](json& d) { d["trimColors"][2][1] = 2; }, "field 'trimColors[2]'"},
-      {"a closest zoom of 0", [](json& d) { d["camera"]["distanceMin"] = 0; }, "field 'camera.distanceMin'"},
-      {"zoom limits the wrong way round", [](json& d) { d["camera"]["distanceMax"] = 5; },
-       "field 'camera.distanceMin': must not be above distanceMax"},
-      {"pitch limits the wrong way round", [](json& d) { d["camera"]["yMinLimit"] = 40; },
-       "field 'camera.yMinLimit': must be below yMaxLimit"},
-      {"a start outside the zoom", [](json& d) { d["camera"]["distance"] = 30; },
-       "field 'camera.distance': must lie from distanceMin to distanceMax"},
-      {"an obstacle of no size", [](json& d) { d["obstacles"][0]["size"][1] = 0; },
-       "field 'obstacles[0].size[1]': must be a number from 0.05"},
-      {"a spawn point without a heading", [](json& d) { d["spawnPoint"].erase("yawDegrees"); },
-       "field 'spawnPoint.yawDegrees': is missing"},
-      {"a misspelt field", [](json& d) { d["Camera"] = 1; }, "field 'Camera': is not a field of this file"},
-  };
-  for (const Case& c : cases) {
-    json doc = Shipped("garage.json");
-    c.spoil(doc);
-    std::string error;
-    EXPECT_FALSE(GarageContent::ParseGarage(doc.dump(), "garage.json", 4, error)) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-  }
-}
 
 namespace {
 
