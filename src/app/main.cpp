@@ -10,9 +10,9 @@
 #include "app/PrefsTool.h"
 #include "app/StopSignal.h"
 #include "app/WindowFrontEnd.h"
+#include "content/GalleryScene.h"
 #include "platform/DataFolder.h"
 #include "platform/Debug.h"
-#include "render/GalleryScene.h"
 
 int main(int argc, char** argv) {
   // First of all: a stop signal from here on ends the run cleanly.

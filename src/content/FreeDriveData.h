@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/CityLayout.h"
-#include "garage/TrafficManager.h"
+#include "freedrive/TrafficManager.h"
 #include "platform/Math.h"
 
 struct FreeDriveData {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "content/CityLayout.h"
-#include "garage/TrafficNetwork.h"
+#include "freedrive/TrafficNetwork.h"
 
 class SceneBuild;
 

@@ -1,7 +1,7 @@
 #include "garage/ChangeColor.h"
 
 #include "game/PrefKeys.h"
-#include "garage/SavedPaint.h"
+#include "game/SavedPaint.h"
 #include "garage/VehicleSelection.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"

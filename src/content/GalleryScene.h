@@ -1,7 +1,7 @@
 // "Gallery": a plaza showing every generated mesh under the sun, a bus driving a circle on
 // fixed steps (so interpolation shows), people walking, waiting, seated and run over, and an
-// orbiting camera. It checks the world renderer by eye and in the screenshot test; the game
-// never loads it.
+// orbiting camera. The front end's drawing is checked on it, by eye and in the screenshot
+// test; the game never loads it.
 #pragma once
 
 namespace GalleryScene {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "garage/TrafficNetwork.h"
+#include "freedrive/TrafficNetwork.h"
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Template.h"

@@ -1,4 +1,4 @@
-#include "render/GalleryScene.h"
+#include "content/GalleryScene.h"
 
 #include <cmath>
 #include <memory>

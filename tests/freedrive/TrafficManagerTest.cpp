@@ -1,4 +1,4 @@
-#include "garage/TrafficManager.h"
+#include "freedrive/TrafficManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "garage/SavedPaint.h"
+#include "game/SavedPaint.h"
 
 #include "game/PrefKeys.h"
 #include "platform/GameObject.h"

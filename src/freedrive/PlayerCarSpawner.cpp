@@ -1,8 +1,8 @@
-#include "garage/PlayerCarSpawner.h"
+#include "freedrive/PlayerCarSpawner.h"
 
 #include "game/PrefKeys.h"
-#include "garage/SavedPaint.h"
 #include "game/SavedIndex.h"
+#include "game/SavedPaint.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/PreferenceStore.h"

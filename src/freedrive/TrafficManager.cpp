@@ -1,10 +1,10 @@
-#include "garage/TrafficManager.h"
+#include "freedrive/TrafficManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "garage/PlayerCarSpawner.h"
+#include "freedrive/PlayerCarSpawner.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/Time.h"

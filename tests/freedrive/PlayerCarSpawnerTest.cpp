@@ -1,4 +1,4 @@
-#include "garage/PlayerCarSpawner.h"
+#include "freedrive/PlayerCarSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "game/PrefKeys.h"
-#include "garage/SavedPaint.h"
 #include "game/SavedIndex.h"
+#include "game/SavedPaint.h"
 #include "platform/Debug.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"

@@ -1,4 +1,4 @@
-#include "garage/TrafficNetwork.h"
+#include "freedrive/TrafficNetwork.h"
 
 #include <string>
 
