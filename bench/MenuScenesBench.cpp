@@ -8,7 +8,7 @@
 
 #include "content/MenuSprites.h"
 #include "content/Scenes.h"
-#include "garage/TrafficManager.h"
+#include "freedrive/TrafficManager.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
