@@ -14,14 +14,15 @@
 #include <regex>
 #include <string>
 
+#include "content/GameMeshes.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Text.h"
 #include "platform/Widget.h"
+#include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
-#include "platform/rendering/Material.h"
 #include "render/logic/CanvasScaler.h"
 #include "render/logic/FigurePose.h"
 #include "render/logic/PoseInterpolator.h"
@@ -94,13 +95,13 @@ void PoseCaptureAfterAStep(benchmark::State& state) {
 BENCHMARK(PoseCaptureAfterAStep)->Arg(300)->Arg(1000);
 
 void BusBodyGeneration(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(MeshFactory::BusBody());
+  for (auto _ : state) benchmark::DoNotOptimize(GameMeshes::BusBody());
 }
 BENCHMARK(BusBodyGeneration);
 
 // A street's worth of still scenery: `count` buildings with windows in three looks.
 void BuildStreet(int count) {
-  const auto house = MeshFactory::Building(12, 10, 16, 5);
+  const auto house = GameMeshes::Building(12, 10, 16, 5);
   const std::shared_ptr<Material> looks[] = {std::make_shared<Material>("Walls", Color(0.8f, 0.7f, 0.6f, 1)),
                                              std::make_shared<Material>("Windows", Color(0.2f, 0.3f, 0.4f, 1)),
                                              std::make_shared<Material>("Roof", Color(0.3f, 0.3f, 0.3f, 1))};

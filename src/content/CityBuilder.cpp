@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/DataCheck.h"
+#include "content/GameMeshes.h"
 #include "mission/ForestMaker.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -74,7 +75,7 @@ void Solid(GameObject& o, Vector3 size, Vector3 center = {}) {
 
 Template TreeTemplate() {
   return Template("Tree", [] () -> GameObject& {
-    static const std::shared_ptr<Mesh> mesh = MeshFactory::Tree(5.5f);
+    static const std::shared_ptr<Mesh> mesh = GameMeshes::Tree(5.5f);
     GameObject& t = GameObject::Create("Tree");
     Draw(t, mesh, {Colours().trunk, Colours().leaves});
     return t;
@@ -135,7 +136,7 @@ void Blocks(Transform& root, const CityLayout& city) {
     GameObject& house = Piece("Building" + std::to_string(n), root, lot.center);
     house.SetLayer(Layers::kBuildings);
     const int floors = std::max(1, static_cast<int>(lot.size.y / 3.2f));
-    Draw(house, MeshFactory::Building(lot.size.x, lot.size.z, lot.size.y, floors),
+    Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
          {c.walls[static_cast<size_t>(n) % c.walls.size()], c.windows, c.roof});
     Solid(house, lot.size, {0, lot.size.y * 0.5f, 0});
     ++n;

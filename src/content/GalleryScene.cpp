@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameMeshes.h"
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -175,11 +176,11 @@ void Build(SceneBuild& build) {
   const MaterialPtr neon = Paint("Neon", {0.2f, 0.9f, 1.0f, 1}, 0.0f);
   neon->SetColor("_EmissionColor", {0.2f, 0.9f, 1.0f, 1});
   const MaterialPtr tyre = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1}, 0.1f);
-  GameObject& bus = Thing("Bus", MeshFactory::BusBody(), {busPaint, glass, neon, white}, {9, 0, 0});
+  GameObject& bus = Thing("Bus", GameMeshes::BusBody(), {busPaint, glass, neon, white}, {9, 0, 0});
   GalleryBus& drive = bus.AddComponent<GalleryBus>();
   const auto wheel = MeshFactory::Wheel();
   for (int w = 0; w < 4; ++w) {
-    GameObject& o = Thing("Wheel" + std::to_string(w), wheel, {tyre, metal}, MeshFactory::BusWheelPosition(w), 0,
+    GameObject& o = Thing("Wheel" + std::to_string(w), wheel, {tyre, metal}, GameMeshes::BusWheelPosition(w), 0,
                           &bus.GetTransform());
     drive.wheels.emplace_back(o);
   }
@@ -188,8 +189,8 @@ void Build(SceneBuild& build) {
   const MaterialPtr bark = Paint("Bark", {0.4f, 0.27f, 0.16f, 1}, 0.05f);
   const MaterialPtr leaves = Paint("Leaves", {0.22f, 0.5f, 0.22f, 1}, 0.1f);
   const MaterialPtr fence = Paint("Fence", {0.3f, 0.32f, 0.36f, 1}, 0.3f, 0.5f);
-  const auto tree = MeshFactory::Tree(6);
-  const auto post = MeshFactory::LampPost(6);
+  const auto tree = GameMeshes::Tree(6);
+  const auto post = GameMeshes::LampPost(6);
   for (int i = 0; i < 10; ++i) {
     const float a = 2 * Mathf::Pi * (static_cast<float>(i) + 0.5f) / 10;
     const Vector3 at{std::cos(a) * 17, 0.08f, std::sin(a) * 17};
@@ -199,10 +200,10 @@ void Build(SceneBuild& build) {
       Thing("LampPost", post, {metal, lamp}, at, -90 - a * Mathf::Rad2Deg);
     }
   }
-  Thing("Shelter", MeshFactory::BusShelter(), {metal, glass}, {0, 0.08f, -14.5f}, 0);
-  Thing("Bin", MeshFactory::Bin(), {white}, {3.2f, 0.08f, -14}, 0);
-  for (int i = 0; i < 4; ++i) Thing("Cone", MeshFactory::TrafficCone(), {white}, {-4.0f + static_cast<float>(i) * 1.2f, 0.08f, 14.5f});
-  Thing("Fence", MeshFactory::Fence(8), {fence}, {12, 0.08f, 12}, -45);
+  Thing("Shelter", GameMeshes::BusShelter(), {metal, glass}, {0, 0.08f, -14.5f}, 0);
+  Thing("Bin", GameMeshes::Bin(), {white}, {3.2f, 0.08f, -14}, 0);
+  for (int i = 0; i < 4; ++i) Thing("Cone", GameMeshes::TrafficCone(), {white}, {-4.0f + static_cast<float>(i) * 1.2f, 0.08f, 14.5f});
+  Thing("Fence", GameMeshes::Fence(8), {fence}, {12, 0.08f, 12}, -45);
 
   // People: jointed figures posed by their animators, walking, standing, seated on the
   // shelter's bench, and one run over (its animator stopped), lying where it fell.
@@ -255,7 +256,7 @@ void Build(SceneBuild& build) {
     const int floors = 3 + (i * 5) % 7;
     const float h = static_cast<float>(floors) * 3.2f;
     const float w = 12.0f + static_cast<float>((i * 3) % 4) * 2;
-    Thing("Building", MeshFactory::Building(w, 12, h, floors), {Paint("Walls", fronts[i % 5], 0.1f), windows, roof},
+    Thing("Building", GameMeshes::Building(w, 12, h, floors), {Paint("Walls", fronts[i % 5], 0.1f), windows, roof},
           {std::cos(a) * 44, 0, std::sin(a) * 44}, -90 - a * Mathf::Rad2Deg);
   }
 

@@ -7,6 +7,7 @@
 #include "content/BusCatalog.h"
 #include "content/CityBuilder.h"
 #include "content/ContentData.h"
+#include "content/GameMeshes.h"
 #include "core/LevelHandler.h"
 #include "game/GameTags.h"
 #include "game/SavedPaint.h"
@@ -163,7 +164,7 @@ BusStopScript& Stop(GameObject& mission, const std::string& name, const StreetSp
   const float curb = half;
   GameObject& shelter = Child("Shelter", stop, {curb + 2.4f, kCurbHeight, 0});
   shelter.GetTransform().SetLocalRotation(Quaternion::Euler({0, -90, 0}));  // open toward the road
-  Draw(shelter, MeshFactory::BusShelter(4.0f, 1.6f, 2.6f),
+  Draw(shelter, GameMeshes::BusShelter(4.0f, 1.6f, 2.6f),
        {Mat("ShelterFrame", {0.25f, 0.3f, 0.35f, 1}, 0.5f, 0.6f), Mat("ShelterGlass", {0.7f, 0.85f, 0.95f, 0.35f}, 0.9f)});
 
   const Color zoneColour = parking ? Color{0.2f, 0.55f, 1.0f, 0.45f} : Color{1.0f, 0.8f, 0.1f, 0.45f};
@@ -205,10 +206,10 @@ BusStopScript& Stop(GameObject& mission, const std::string& name, const StreetSp
 }
 
 GameObject& Prop(GameObject& parent, int kind, Vector3 position, Vector3 heading) {
-  static const std::shared_ptr<Mesh> lamp = MeshFactory::LampPost(6.0f);
-  static const std::shared_ptr<Mesh> bin = MeshFactory::Bin();
-  static const std::shared_ptr<Mesh> fence = MeshFactory::Fence(4.0f, 1.1f);
-  static const std::shared_ptr<Mesh> cone = MeshFactory::TrafficCone(0.7f);
+  static const std::shared_ptr<Mesh> lamp = GameMeshes::LampPost(6.0f);
+  static const std::shared_ptr<Mesh> bin = GameMeshes::Bin();
+  static const std::shared_ptr<Mesh> fence = GameMeshes::Fence(4.0f, 1.1f);
+  static const std::shared_ptr<Mesh> cone = GameMeshes::TrafficCone(0.7f);
   static const std::shared_ptr<Mesh> chunk = MeshFactory::Box({0.25f, 0.25f, 0.25f});
   static const char* const names[] = {"Lamp", "Bin", "Fence", "Cone"};
   GameObject& prop = Child(names[kind], parent, {});
@@ -348,7 +349,7 @@ Template Bus(const BusModel& design, int index) {
     bus.AddComponent<PlayerDriver>();  // the player drives, unless another driver takes over
     // The body stands on the ground like the bus it draws, its arches over the driven wheels.
     GameObject& model = Child("Model", bus, {});
-    Draw(model, MeshFactory::BusBody(design.lengthM, design.widthM, design.heightM, design.drive.wheelbaseM),
+    Draw(model, GameMeshes::BusBody(design.lengthM, design.widthM, design.heightM, design.drive.wheelbaseM),
          {Mat("BusBody" + std::to_string(index), {0.95f, 0.75f, 0.1f, 1}, 0.6f, 0.2f),
           Mat("BusGlass" + std::to_string(index), {0.3f, 0.42f, 0.5f, 0.6f}, 0.9f),
           Mat("BusNeon" + std::to_string(index), {0.1f, 0.8f, 1.0f, 1}, 0.5f),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/BusCatalog.h"
+#include "content/GameMeshes.h"
 #include "content/GarageLayout.h"
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
@@ -92,7 +93,7 @@ BusMaterials MakeBusMaterials(const GarageLayout& layout, size_t busCount) {
 
 // A bus for show: its body and four wheels, no physics, standing on y = 0.
 Template ShowBus(const BusModel& bus, int index, const BusMaterials& m) {
-  auto body = std::shared_ptr<const Mesh>(MeshFactory::BusBody(bus.lengthM, bus.widthM, bus.heightM, bus.drive.wheelbaseM));
+  auto body = std::shared_ptr<const Mesh>(GameMeshes::BusBody(bus.lengthM, bus.widthM, bus.heightM, bus.drive.wheelbaseM));
   auto wheel = std::shared_ptr<const Mesh>(MeshFactory::Wheel());
   const size_t i = static_cast<size_t>(index);
   std::vector<MaterialPtr> slots{m.body[i], m.glass[i], m.neon[i], m.trim[i]};
@@ -105,7 +106,7 @@ Template ShowBus(const BusModel& bus, int index, const BusMaterials& m) {
     r.SetMesh(body);
     r.SetSharedMaterials(slots);
     for (int w = 0; w < 4; ++w) {
-      Thing("Wheel" + std::to_string(w), wheel, {tyre, rim}, MeshFactory::BusWheelPosition(w, length, width, 0.5f, wheelbase), 0,
+      Thing("Wheel" + std::to_string(w), wheel, {tyre, rim}, GameMeshes::BusWheelPosition(w, length, width, 0.5f, wheelbase), 0,
             &root.GetTransform());
     }
     return root;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "content/GameMeshes.h"
 #include "game/PrefKeys.h"
 #include "game/SavedIndex.h"
 #include "game/SavedPaint.h"
@@ -43,7 +44,7 @@ class Spawner : public EngineTest {
   MeshRenderer& BodyOf(PlayerCarSpawner& s) { return *s.SpawnedCar->GetComponentInChildren<MeshRenderer>(true); }
 
   GameObject* traffic_ = nullptr;
-  std::shared_ptr<const Mesh> body_ = MeshFactory::BusBody();
+  std::shared_ptr<const Mesh> body_ = GameMeshes::BusBody();
   std::vector<std::shared_ptr<Material>> templateMaterials_{
       std::make_shared<Material>("tBody", Color(1, 1, 0, 1)), std::make_shared<Material>("tGlass", Color(1, 1, 0, 1)),
       std::make_shared<Material>("tNeon", Color(1, 1, 0, 1))};
@@ -150,7 +151,7 @@ TEST(SavedPaintOnABus, PaintsEveryBusBodyAndNothingElse) {
     PreferenceStore::SetFloat(PrefKeys::PaintKey(4, PrefKeys::BlueMat), 0.5f);
     GameObject& bus = GameObject::Create("bus");
     MeshRenderer& body = bus.AddComponent<MeshRenderer>();
-    body.SetMesh(MeshFactory::BusBody());
+    body.SetMesh(GameMeshes::BusBody());
     GameObject& wheel = GameObject::Create("wheel");
     wheel.GetTransform().SetParent(&bus.GetTransform(), false);
     MeshRenderer& tyre = wheel.AddComponent<MeshRenderer>();

@@ -36,29 +36,6 @@ std::shared_ptr<Mesh> RingArc(float innerRadius, float outerRadius, float fracti
 // ---- vehicles ----
 // A wheel turning about the x axis, centred on its hub. Slots: 0 tyre, 1 rim.
 std::shared_ptr<Mesh> Wheel(float radius = 0.5f, float width = 0.35f, int segments = 16);
-// A city bus body, nose toward +z, doors on the right (+x), without wheels. Slots: 0 body
-// paint, 1 glass, 2 neon underglow, 3 trim (bumpers, lamps, sign; coloured per vertex).
-std::shared_ptr<Mesh> BusBody(float length = 12.0f, float width = 2.55f, float height = 3.1f, float wheelbase = 0);
-// Where the bus body's wheels go: hub centres for a body of the same size (front left,
-// front right, rear left, rear right).
-Vector3 BusWheelPosition(int wheel, float length = 12.0f, float width = 2.55f, float radius = 0.5f, float wheelbase = 0);
-
-// ---- the street ----
-// Slots: 0 trunk, 1 leaves.
-std::shared_ptr<Mesh> Tree(float height = 5.0f);
-// A post with an arm toward +z. Slots: 0 post, 1 lamp.
-std::shared_ptr<Mesh> LampPost(float height = 6.0f);
-// A litter bin, coloured per vertex.
-std::shared_ptr<Mesh> Bin();
-// A traffic cone on a square foot, coloured per vertex.
-std::shared_ptr<Mesh> TrafficCone(float height = 0.7f);
-// Posts and two rails along x, centred on the origin.
-std::shared_ptr<Mesh> Fence(float length = 4.0f, float height = 1.1f);
-// A shelter open toward +z, with a bench. Slots: 0 frame, 1 glass.
-std::shared_ptr<Mesh> BusShelter(float width = 4.0f, float depth = 1.6f, float height = 2.6f);
-// A block of `floors` storeys with rows of windows on every side. [floors >= 1]
-// Slots: 0 walls, 1 windows, 2 roof.
-std::shared_ptr<Mesh> Building(float width, float depth, float height, int floors);
 
 // ---- jointed figures: each segment hangs from its joint at the origin ----
 std::shared_ptr<Mesh> Head(float radius = 0.12f);

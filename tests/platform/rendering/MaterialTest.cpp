@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "content/GameMeshes.h"
 #include "platform/GameObject.h"
 #include "platform/rendering/Material.h"
-#include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
 
 TEST(MaterialProperties, StandardPropertiesStartAtTheLitShadersDefaults) {
@@ -63,7 +63,7 @@ TEST_F(RendererMaterials, ASharedMaterialShowsOnEveryRendererAndAnOwnCopyOnOneAl
 
 TEST_F(RendererMaterials, SubMeshesDrawWithTheirSlotOrTheLastMaterialGiven) {
   MeshRenderer& r = GameObject::Create("Bus").AddComponent<MeshRenderer>();
-  r.SetMesh(MeshFactory::BusBody());
+  r.SetMesh(GameMeshes::BusBody());
   EXPECT_EQ(r.MaterialFor(0), nullptr) << "no material at all";
   auto paint = std::make_shared<Material>("Paint");
   auto glass = std::make_shared<Material>("Glass");
@@ -81,7 +81,7 @@ TEST_F(RendererMaterials, OnlyVisibleEnabledRenderersOnActiveObjectsWithAMeshAre
   GameObject& o = GameObject::Create("Prop");
   MeshRenderer& r = o.AddComponent<MeshRenderer>();
   EXPECT_FALSE(r.IsDrawn()) << "no mesh";
-  r.SetMesh(MeshFactory::Bin());
+  r.SetMesh(GameMeshes::Bin());
   EXPECT_TRUE(r.IsDrawn());
   r.SetVisible(false);
   EXPECT_FALSE(r.IsDrawn());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "content/GameMeshes.h"
 #include "platform/rendering/MeshBuilder.h"
 #include "platform/rendering/MeshFactory.h"
 
@@ -29,14 +30,14 @@ const Shape kShapes[] = {
     {"ring", [] { return MeshFactory::Ring(2, 3, 24); }, {6, 0, 6}, 1, false},
     {"half ring arc", [] { return MeshFactory::RingArc(2, 3, 0.5f, 24); }, {3, 0, 6}, 1, false},
     {"wheel", [] { return MeshFactory::Wheel(0.5f, 0.35f, 16); }, {0, 1, 1}, 2, false},
-    {"bus body", [] { return MeshFactory::BusBody(12, 2.55f, 3.1f); }, {0, 0, 0}, 4, false},
-    {"tree", [] { return MeshFactory::Tree(5); }, {0, 5, 0}, 2, false},
-    {"lamp post", [] { return MeshFactory::LampPost(6); }, {0, 0, 0}, 2, false},
-    {"bin", [] { return MeshFactory::Bin(); }, {0, 0.95f, 0}, 1, false},
-    {"traffic cone", [] { return MeshFactory::TrafficCone(0.7f); }, {0, 0.7f, 0}, 1, false},
-    {"fence", [] { return MeshFactory::Fence(4, 1.1f); }, {0, 1.1f, 0}, 1, false},
-    {"shelter", [] { return MeshFactory::BusShelter(4, 1.6f, 2.6f); }, {0, 0, 0}, 2, false},
-    {"building", [] { return MeshFactory::Building(12, 10, 18, 6); }, {0, 0, 0}, 3, false},
+    {"bus body", [] { return GameMeshes::BusBody(12, 2.55f, 3.1f); }, {0, 0, 0}, 4, false},
+    {"tree", [] { return GameMeshes::Tree(5); }, {0, 5, 0}, 2, false},
+    {"lamp post", [] { return GameMeshes::LampPost(6); }, {0, 0, 0}, 2, false},
+    {"bin", [] { return GameMeshes::Bin(); }, {0, 0.95f, 0}, 1, false},
+    {"traffic cone", [] { return GameMeshes::TrafficCone(0.7f); }, {0, 0.7f, 0}, 1, false},
+    {"fence", [] { return GameMeshes::Fence(4, 1.1f); }, {0, 1.1f, 0}, 1, false},
+    {"shelter", [] { return GameMeshes::BusShelter(4, 1.6f, 2.6f); }, {0, 0, 0}, 2, false},
+    {"building", [] { return GameMeshes::Building(12, 10, 18, 6); }, {0, 0, 0}, 3, false},
     {"head", [] { return MeshFactory::Head(0.12f); }, {0, 0.24f, 0}, 1, true},
     {"torso", [] { return MeshFactory::Torso(0.4f, 0.6f, 0.22f); }, {0.4f, 0.6f, 0}, 1, false},
     {"limb", [] { return MeshFactory::Limb(0.4f, 0.06f); }, {0.12f, 0.4f, 0.12f}, 1, true},
@@ -87,11 +88,11 @@ TEST(MeshFactoryShapes, EveryShapeIsWellFormedAndLitFromOutside) {
 }
 
 TEST(MeshFactoryShapes, TheBusStandsOnItsWheelsNoseForward) {
-  auto body = MeshFactory::BusBody(12, 2.55f, 3.1f);
+  auto body = GameMeshes::BusBody(12, 2.55f, 3.1f);
   EXPECT_GT(body->bounds.Min().y, 0.2f) << "the body rides above the road on its wheels";
   EXPECT_NEAR(body->bounds.Max().y, 3.1f + 0.3f, 0.05f) << "the roof unit sits on top";
-  const Vector3 fl = MeshFactory::BusWheelPosition(0), fr = MeshFactory::BusWheelPosition(1),
-                rl = MeshFactory::BusWheelPosition(2);
+  const Vector3 fl = GameMeshes::BusWheelPosition(0), fr = GameMeshes::BusWheelPosition(1),
+                rl = GameMeshes::BusWheelPosition(2);
   EXPECT_LT(fl.x, 0);
   EXPECT_GT(fr.x, 0);
   EXPECT_GT(fl.z, rl.z) << "front wheels are toward +z";
@@ -178,7 +179,7 @@ TEST(MeshFactoryShapes, AProgressArcRunsClockwiseFromStraightAheadAsFarAsItsFill
 }
 
 TEST(MeshChecks, GlowMarksItsOwnSubMeshOnly) {
-  const auto bus = MeshFactory::BusBody();
+  const auto bus = GameMeshes::BusBody();
   EXPECT_FLOAT_EQ(bus->GetSubMesh(0).glow, 0) << "paint";
   EXPECT_FLOAT_EQ(bus->GetSubMesh(1).glow, 0) << "glass";
   EXPECT_FLOAT_EQ(bus->GetSubMesh(2).glow, 1) << "the underglow glows";
