@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "content/SoundSynth.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/SoundSynth.h"
 #include "platform/compass/Compass.h"
 #include "platform/input/Input.h"
 

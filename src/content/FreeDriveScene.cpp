@@ -14,6 +14,7 @@
 #include "content/UiFactory.h"
 #include "freedrive/PlayerCarSpawner.h"
 #include "frontend/LoadingManager.h"
+#include "game/ButtonNames.h"
 #include "game/SceneNames.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -110,13 +111,13 @@ void BuildHud() {
 
   Panel& pause = MakePanel(canvas, "PausePanel", 0, 0, 900, 620, {0.06f, 0.08f, 0.12f, 0.92f});
   auto panel = std::make_shared<Handle<GameObject>>(pause.GetGameObject());
-  MakeButton(canvas, "PauseButton", "II", 860, 470, 120, 110, [panel] {
+  MakeButton(canvas, ButtonNames::Pause, "II", 860, 470, 120, 110, [panel] {
     if (GameObject* p = panel->Get()) p->SetActive(true);
     if (OnScreenControls* c = OnScreenControls::instance.Get()) c->ReleaseAll();
     Time::SetTimeScale(0);
   });
   MakeText(pause, "PauseTitle", "PAUSED", 0, 210, 800, 110, 80);
-  MakeButton(pause, "PauseContinue", "CONTINUE", 0, 60, 520, 110, [panel] {
+  MakeButton(pause, ButtonNames::PauseContinue, "CONTINUE", 0, 60, 520, 110, [panel] {
     if (GameObject* p = panel->Get()) p->SetActive(false);
     Time::SetTimeScale(1);
   });

@@ -3,6 +3,7 @@
 #include "content/CityBuilder.h"
 #include "content/GameplayTemplates.h"
 #include "content/LoaderPanel.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
 #include "core/GamePlayController.h"
 #include "core/GameplayKeys.h"
@@ -15,7 +16,6 @@
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundSynth.h"
 #include "platform/compass/Compass.h"
 #include "platform/rendering/Camera.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -53,7 +53,7 @@ void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
   MakeText(kills, "KillLabel", "HITS", -70, 0, 160, 80, 38, {1, 0.75f, 0.7f, 1});
   Text& counter = MakeText(kills, "KilledPassenger", "0", 90, 0, 120, 80, 56);
   ui.KilledPassenger = counter;
-  UiButton(canvas, "PauseButton", "II", 860, 470, 120, 110, h, {&gameplayUImanager::PauseButton});
+  UiButton(canvas, ButtonNames::Pause, "II", 860, 470, 120, 110, h, {&gameplayUImanager::PauseButton});
 
   // The progress ring of the zones, hidden until the bus is in one.
   Image& ring = MakeImage(canvas, "ParkingImage", 0, 250, 220, 220, {1.0f, 0.85f, 0.1f, 1});
@@ -68,7 +68,7 @@ void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
   // Pause panel: continue, restart, garage, and the four driving controls.
   Panel& pause = MakePanel(canvas, "PausePanel", 0, 0, 1100, 760, panel);
   MakeText(pause, "PauseTitle", "PAUSED", 0, 300, 800, 110, 80);
-  UiButton(pause, "PauseContinue", "CONTINUE", 0, 160, 520, 110, h, {&gameplayUImanager::Continue});
+  UiButton(pause, ButtonNames::PauseContinue, "CONTINUE", 0, 160, 520, 110, h, {&gameplayUImanager::Continue});
   UiButton(pause, "PauseRestart", "RESTART", -280, 20, 480, 100, h, {&gameplayUImanager::Restart});
   UiButton(pause, "PauseGarage", "GARAGE", 280, 20, 480, 100, h, {&gameplayUImanager::BackToGarage});
   MakeText(pause, "ControlsTitle", "CONTROLS", 0, -100, 800, 70, 44, {0.8f, 0.85f, 0.9f, 1});
@@ -167,7 +167,7 @@ void Build(SceneBuild& build) {
 
     gameplayUImanager& ui = canvas.GetGameObject().AddComponent<gameplayUImanager>();
     canvas.GetGameObject().AddComponent<AudioSource>();  // the buttons' click
-    canvas.GetGameObject().AddComponent<GameplayKeys>();
+    canvas.GetGameObject().AddComponent<GameplayKeys>().HornClip = SoundSynth::Get(Sounds::Horn);
     ui.ChaseCamera = camera;
     AudioSource& zoneSound = GameObject::Create("ZoneSound").AddComponent<AudioSource>();
     zoneSound.clip = SoundSynth::Get(Sounds::RingFill);

@@ -6,6 +6,7 @@
 #include "content/LoaderPanel.h"
 #include "content/MenuSprites.h"
 #include "content/MissionMapData.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
 #include "game/ButtonNames.h"
@@ -14,7 +15,6 @@
 #include "missionmap/NewMissionPulse.h"
 #include "platform/SceneManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace LevelSelectionScene {
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "content/LoaderPanel.h"
-#include "content/PromotionWidgets.h"
 #include "content/MenuLinks.h"
 #include "content/MenuSprites.h"
+#include "content/PromotionWidgets.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
 #include "frontend/MainMenuUI.h"
 #include "frontend/RateUsScript.h"
 #include "game/ButtonNames.h"
 #include "platform/SceneManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace MainMenuScene {
 

@@ -3,9 +3,16 @@
 // H or the pad's north button sounds the bus's horn.
 #pragma once
 
+#include <memory>
+
 #include "platform/Behaviour.h"
 
+class AudioClip;
+
 class GameplayKeys : public Behaviour {
+ public:
+  std::shared_ptr<const AudioClip> HornClip;  // set by the scene: the bus's horn
+
  protected:
   void Update() override;
 };

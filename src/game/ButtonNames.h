@@ -26,6 +26,9 @@ inline constexpr const char* PromoOk = "PromoOkButton";
 inline constexpr const char* AdvertisementReject = "AdvertisementReject";
 inline constexpr const char* CancelPaint = "CancelPaint";
 inline constexpr const char* Back = "BackButton";
+// ---- the driving screens' pause (a mission's and the free drive's) ----
+inline constexpr const char* Pause = "PauseButton";
+inline constexpr const char* PauseContinue = "PauseContinue";
 // ---- a mission ----
 inline constexpr const char* BriefingOk = "BriefingOk";
 inline constexpr const char* CompleteGarage = "CompleteGarage";

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
-#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
 #include "frontend/MainMenuUI.h"
+#include "game/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "content/SoundSynth.h"
 #include "game/PrefKeys.h"
 #include "garage/VehicleSelection.h"
 #include "platform/Debug.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
-#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
+#include "game/PrefKeys.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace {
 

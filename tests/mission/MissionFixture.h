@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
 #include "core/GamePlayController.h"
 #include "core/LevelHandler.h"
 #include "core/gameplayUImanager.h"
+#include "game/GameTags.h"
 #include "mission/AgentScript.h"
 #include "mission/BusStopScript.h"
-#include "game/GameTags.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -23,7 +24,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundSynth.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "content/SoundSynth.h"
 #include "content/UiFactory.h"
-#include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
+#include "game/PrefKeys.h"
 #include "missionmap/MissionsManager.h"
 #include "missionmap/NewMissionPulse.h"
 #include "platform/Debug.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace {
 

@@ -2,13 +2,12 @@
 
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundSynth.h"
 #include "platform/vehicle/VehicleController.h"
 
 void EngineSound::Start() {
   AudioSource* source = GetComponent<AudioSource>();
   if (!source) return;
-  if (!source->clip) source->clip = SoundSynth::Get(Sounds::EngineHum);
+  if (!source->clip) return;  // the bus's template gives it the engine's hum
   source->loop = true;
   source->Play();
 }

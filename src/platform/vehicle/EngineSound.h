@@ -1,4 +1,5 @@
-// The engine hum of a vehicle: a looping source whose pitch follows the engine speed.
+// The engine hum of a vehicle: its AudioSource's clip (the scene gives it) looping, its pitch
+// following the engine speed.
 #pragma once
 
 #include "platform/Behaviour.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "content/SoundSynth.h"
 #include "platform/Debug.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace {
 
