@@ -180,7 +180,7 @@ void Build(SceneBuild& build) {
     Camera& camera = camObject.AddComponent<Camera>();
     camera.depth = 1;
     camera.farClipPlane = 600;
-    camObject.AddComponent<ChaseCamera>();
+    ChaseCamera& chase = camObject.AddComponent<ChaseCamera>();
 
     GameObject& traffic = GameObject::Create("Traffic");
     traffic.SetActive(false);
@@ -193,6 +193,7 @@ void Build(SceneBuild& build) {
     PlayerCarSpawner& spawner = spawnerObject.AddComponent<PlayerCarSpawner>();
     spawner.PlayerCars = GameplayTemplates::Buses();
     spawner.Traffic = traffic;
+    spawner.Chase = chase;
     const Vector3 heading = CityLayout::Heading(data->spawnFrom, data->spawnTo);
     spawner.SpawnPosition = city.LanePoint(data->spawnFrom, data->spawnTo, data->spawnAlong) +
                             Vector3(0, kSpawnHeightM, 0);

@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/PreferenceStore.h"
+#include "platform/vehicle/ChaseCamera.h"
 
 void PlayerCarSpawner::Awake() {
   instance = this;
@@ -17,6 +18,7 @@ void PlayerCarSpawner::Awake() {
   GameObject& car = Object::Instantiate(PlayerCars[static_cast<size_t>(SelectedCar)], SpawnPosition,
                                         Quaternion::Euler(0, SpawnYawDegrees, 0));
   SpawnedCar = car;
+  if (ChaseCamera* chase = Chase.Get()) chase->Target = car;
   // The bus drives in the paint the player chose in the garage.
   LoadColor();
   SavedPaint::ApplyToBus(car, SelectedCar);

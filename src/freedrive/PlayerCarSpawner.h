@@ -10,6 +10,8 @@
 #include "platform/Math.h"
 #include "platform/Template.h"
 
+class ChaseCamera;
+
 class PlayerCarSpawner : public Behaviour {
  public:
   static inline Handle<PlayerCarSpawner> instance;  // the spawner of the loaded scene
@@ -17,6 +19,7 @@ class PlayerCarSpawner : public Behaviour {
   // ---- designer values ----
   std::vector<Template> PlayerCars;  // one drivable bus per vehicle index, in the garage's order
   Handle<GameObject> Traffic;        // the scene's traffic, left inactive until switched on
+  Handle<ChaseCamera> Chase;         // follows the bus once it is made
   Vector3 SpawnPosition{-188.8f, 1.0f, 103.4f};  // metres
   float SpawnYawDegrees = -90.0f;                 // heading about the vertical axis
 
