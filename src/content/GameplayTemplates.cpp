@@ -11,7 +11,6 @@
 #include "content/SoundSynth.h"
 #include "core/LevelHandler.h"
 #include "game/GameTags.h"
-#include "game/SavedPaint.h"
 #include "mission/AICharacterControl.h"
 #include "mission/AgentScript.h"
 #include "mission/BusStopScript.h"
@@ -360,8 +359,6 @@ Template Bus(const BusModel& design, int index) {
     hum.clip = SoundSynth::Get(Sounds::EngineHum);
     hum.volume = 0.5f;
     bus.AddComponent<EngineSound>();
-    // What the player painted in the garage is what drives.
-    SavedPaint::ApplyToBus(bus, index);
     return bus;
   });
 }

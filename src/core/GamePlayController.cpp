@@ -5,6 +5,7 @@
 #include "game/MissionStatus.h"
 #include "game/PrefKeys.h"
 #include "game/SavedIndex.h"
+#include "game/SavedPaint.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -23,6 +24,8 @@ void GamePlayController::Start() {
     // The bus is kept as it was made, and published to whoever drives or follows it.
     GameObject& bus = Object::Instantiate(Buses[static_cast<size_t>(SelectedCar)], instantiatePoint,
                                           Quaternion::Identity());
+    // What the player painted in the garage is what drives (the free drive's spawner paints its own).
+    SavedPaint::ApplyToBus(bus, SelectedCar);
     if (VehicleController* vehicle = bus.GetComponent<VehicleController>()) {
       PlayerCar = bus;
       status.bus = vehicle;

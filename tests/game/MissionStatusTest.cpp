@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "content/BusCatalog.h"
 #include "content/Scenes.h"
 #include "game/MissionStatus.h"
 #include "game/PrefKeys.h"
@@ -14,6 +15,8 @@
 #include "platform/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/rendering/Material.h"
+#include "platform/rendering/MeshRenderer.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -60,6 +63,24 @@ TEST_F(MissionInPlay, TheMissionPublishesItsBusItsStopsAndWhereToDriveAndClearsW
   EXPECT_EQ(MissionStatus::Current().phase, MissionStatus::Phase::None);
   EXPECT_EQ(MissionStatus::Current().mission, -1);
   EXPECT_EQ(MissionStatus::Current().bus.Get(), nullptr);
+}
+
+TEST_F(MissionInPlay, TheBusTheMissionMakesIsTheChosenOneInItsSavedPaint) {
+  PreferenceStore::SetInt(PrefKeys::SelectedCar, 1);
+  PreferenceStore::SetInt(PrefKeys::CarKey(1), 1);
+  PreferenceStore::SetInt(PrefKeys::Default, 1);
+  PreferenceStore::SetFloat(PrefKeys::PaintKey(1, PrefKeys::RedMat), 0.25f);
+  PreferenceStore::SetFloat(PrefKeys::PaintKey(1, PrefKeys::GreenMat), 0.5f);
+  PreferenceStore::SetFloat(PrefKeys::PaintKey(1, PrefKeys::BlueMat), 0.75f);
+  Start(0);
+  VehicleController* bus = MissionStatus::Current().bus.Get();
+  ASSERT_NE(bus, nullptr);
+  EXPECT_EQ(bus->GetGameObject().Name(), BusCatalog::Buses().at(1).name);
+  Transform* model = bus->GetTransform().Find("Model");
+  ASSERT_NE(model, nullptr);
+  const Material* body = model->GetGameObject().GetComponent<MeshRenderer>()->MaterialFor(0);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetColor(), Color(0.25f, 0.5f, 0.75f, 1)) << "painted once, with the saved paint";
 }
 
 TEST_F(MissionInPlay, TheArrowKeysDriveTheBusUntilAnotherDriverTakesTheWheel) {
