@@ -23,8 +23,8 @@ std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, st
     const std::string item = DataCheck::Item("buses", i);
     if (!check.Entry(b, item, "a bus's name, price, stats and driving numbers",
                      {"name", "price", "speed", "acceleration", "handle", "grip", "massKg", "topSpeedKmh",
-                      "engineForceN", "brakeForceN", "maxSteerDegrees", "lengthM", "widthM", "heightM",
-                      "wheelbaseM"})) {
+                      "engineForceN", "brakeForceN", "maxSteerDegrees", "cornerAccelMs2", "engineBrakeMs2",
+                      "lengthM", "widthM", "heightM", "wheelbaseM"})) {
       return fail();
     }
     check.SetPrefix(item + ".");
@@ -38,6 +38,8 @@ std::optional<std::vector<BusModel>> BusCatalog::Parse(std::string_view json, st
                     check.Float(b, "engineForceN", 1000, 200000, d.engineForceN) &&
                     check.Float(b, "brakeForceN", 1000, 400000, d.brakeForceN) &&
                     check.Float(b, "maxSteerDegrees", 10, 60, d.maxSteerDegrees) &&
+                    check.Float(b, "cornerAccelMs2", 1, 9, d.cornerAccelMs2) &&
+                    check.Float(b, "engineBrakeMs2", 0, 3, d.engineBrakeMs2) &&
                     check.Float(b, "lengthM", 6, 20, s.lengthM) && check.Float(b, "widthM", 1.8f, 3.0f, s.widthM) &&
                     check.Float(b, "heightM", 2, 4.5f, s.heightM) &&
                     check.Float(b, "wheelbaseM", 3, 12, d.wheelbaseM);

@@ -394,7 +394,7 @@ bool PreferenceDatabase::LoadRows(Rows& into, std::string& error) {
     if (textKey && fits) {
       into.insert_or_assign(ColumnText(stmt, 0), value);
     } else if (skipped++ == 0) {
-      firstSkipped = textKey ? "under key '" + ColumnText(stmt, 0) + "'" : "a key that is not text";
+      firstSkipped = textKey ? "under key '" + ColumnText(stmt, 0) + "'" : "under a key that is not text";
     }
   });
   if (rc != SQLITE_OK) {

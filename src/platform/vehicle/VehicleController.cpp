@@ -27,6 +27,8 @@ constexpr float kPowerKneeMs = 3.0f;
 // The governor fades the engine out over the last few km/h below the top speed.
 constexpr float kGovernorKmh = 3.0f;
 constexpr float kHoldSpeed = 0.4f;   // m/s: below this, held brakes set the parking brake
+constexpr float kSteerRateDegreesPerS = 120.0f;  // how fast the wheels turn to the asked lock
+constexpr float kEngineBrakeFadeMs = 1.5f;        // the engine's hold fades out below this speed
 constexpr float kAirDensity = 1.2f;  // kg/m³
 constexpr float kDragAreaM2 = 6.0f;  // drag coefficient times frontal area of a bus
 constexpr float kRollingResistance = 0.01f;  // share of the weight
@@ -166,9 +168,13 @@ void VehicleController::WheelPose(int index, Vector3* position, Quaternion* rota
 }
 
 float VehicleController::SteerLimitDegrees(float speedKmh) const {
-  const float top = std::max(1.0f, Tuning.topSpeedKmh);
-  const float f = std::clamp(std::fabs(speedKmh) / top, 0.0f, 1.0f);
-  return Tuning.maxSteerDegrees * (1.0f - f * (2.0f / 3.0f));
+  // The whole lock through town speeds, where corners are taken; above them the lock that turns
+  // the bus on a circle pulling `cornerAccelMs2` sideways (v² / r, with r = wheelbase / tan of
+  // the lock), so a bus at speed neither slides nor tips.
+  const float v = std::fabs(speedKmh) / 3.6f;
+  if (v < 0.1f) return Tuning.maxSteerDegrees;
+  const float eased = std::atan(Tuning.wheelbaseM * std::max(0.1f, Tuning.cornerAccelMs2) / (v * v)) * 57.29578f;
+  return std::min(Tuning.maxSteerDegrees, eased);
 }
 
 void VehicleController::FixedUpdate() {
@@ -221,7 +227,7 @@ void VehicleController::Drive(float dt) {
 
   // Steering: eased, and less lock the faster the bus goes.
   const float target = steer * SteerLimitDegrees(kmh);
-  const float rate = 90.0f * dt;  // degrees a step at most
+  const float rate = kSteerRateDegreesPerS * dt;  // degrees a step at most
   steerDegrees_ += std::clamp(target - steerDegrees_, -rate, rate);
   const float steerRad = steerDegrees_ * 3.14159265f / 180.0f;
 
@@ -253,5 +259,12 @@ void VehicleController::Drive(float dt) {
   if (Grounded()) {
     const float share = std::clamp(speed / kRollingFadeMs, -1.0f, 1.0f);
     body_->AddForce(body_->Rotation() * Vector3::Forward() * (-share * kRollingResistance * s.massKg * kGravity));
+    // Engine braking: in gear with no pedal the engine and the retarder hold the bus back, as
+    // a real one slows when the driver lets go; fading out at a crawl, where the parking brake
+    // takes over.
+    if (throttle == 0 && brake == 0 && !input_.handbrake) {
+      const float hold = std::clamp(speed / kEngineBrakeFadeMs, -1.0f, 1.0f);
+      body_->AddForce(body_->Rotation() * Vector3::Forward() * (-hold * std::max(0.0f, s.engineBrakeMs2) * s.massKg));
+    }
   }
 }

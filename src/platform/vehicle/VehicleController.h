@@ -44,7 +44,9 @@ struct VehicleTuning {
   float topSpeedKmh = 80;
   float engineForceN = 32000;  // at the driven wheels, from rest
   float brakeForceN = 45000;   // all wheels together
-  float maxSteerDegrees = 35;  // at a walking pace; a third of it at top speed
+  float maxSteerDegrees = 35;    // full lock, at town speeds
+  float cornerAccelMs2 = 5.0f;   // above town speeds the lock eases so a full-lock turn pulls this, m/s²
+  float engineBrakeMs2 = 1.0f; // slowing in gear with no pedal (engine and retarder), m/s²
   float wheelbaseM = 6.0f;
   float trackM = 2.1f;
   float wheelRadiusM = 0.5f;

@@ -95,6 +95,58 @@ TEST_P(EveryBus, FullBrakeFrom50KmhStopsWithin40Metres) {
   RecordProperty("braking_metres", std::to_string(metres));
 }
 
+// A bus in gear holds back when the throttle is let go, as a real one does with its retarder:
+// every stop and every finish would be overshot otherwise.
+TEST_P(EveryBus, LettingGoAt50KmhOnTheFlatBringsItUnder20KmhIn6To10Seconds) {
+  Ground();
+  VehicleController& v = MakeBus(Bus());
+  ReachKmh(v, 50);
+  v.SetInput(VehicleInput{});
+  float seconds = 0;
+  while (v.SpeedKmh() >= 20.0f && seconds < 30) {
+    Steps(1);
+    seconds += 0.02f;
+  }
+  EXPECT_GE(seconds, 6.0f) << "it coasts, it does not brake";
+  EXPECT_LE(seconds, 10.0f);
+  EXPECT_GT(v.ForwardSpeed(), 0.0f);
+  RecordProperty("coast_50_to_20_kmh_seconds", std::to_string(seconds));
+}
+
+// A city bus turns round a street corner at town speed: full lock at 20 km/h swings it
+// through 90 degrees within 3 s, on a circle of about 22-24 m, without sliding.
+TEST_P(EveryBus, FullLockAt20KmhTurnsItThrough90DegreesWithin3Seconds) {
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side > 0 ? "right" : "left");
+    Ground();
+    VehicleController& v = MakeBus(Bus(), {side * 200.0f, 0, 0});
+    ReachKmh(v, 20);
+    // Hold 20 km/h while the wheel goes to full lock.
+    float seconds = 0;
+    const float start = HeadingDegrees(v.GetTransform());
+    float turned = 0;
+    while (std::fabs(turned) < 90.0f && seconds < 8) {
+      VehicleInput in;
+      in.steer = side;
+      in.throttle = v.SpeedKmh() < 20.0f ? 0.6f : 0.0f;
+      in.brake = v.SpeedKmh() > 21.0f ? 0.3f : 0.0f;
+      v.SetInput(in);
+      Steps(1);
+      seconds += 0.02f;
+      float d = HeadingDegrees(v.GetTransform()) - start;
+      while (d > 180) d -= 360;
+      while (d < -180) d += 360;
+      turned = d;
+    }
+    EXPECT_LE(seconds, 3.0f) << "turned " << turned << " degrees";
+    EXPECT_GT(turned * side, 0.0f) << "the way it was steered";
+    EXPECT_GT(Up(v.GetTransform()), 0.95f) << "on its wheels";
+    RecordProperty(side > 0 ? "quarter_turn_right_seconds" : "quarter_turn_left_seconds", std::to_string(seconds));
+    Object::Destroy(v.GetGameObject());
+    Steps(1);
+  }
+}
+
 // Three buses side by side, each held a different way, for 10 s after they have settled.
 TEST_P(EveryBus, AtRestHeldItMovesLessThanACentimetreIn10Seconds) {
   Ground();
