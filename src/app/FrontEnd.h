@@ -20,18 +20,3 @@ class FrontEnd {
   virtual bool WriteScreenshot(const std::filesystem::path& file, std::string& error, int& width, int& height) = 0;
   virtual void Present() = 0;
 };
-
-// No window: fixed frames of 1/60 s, as fast as the machine allows, nothing drawn.
-class HeadlessFrontEnd : public FrontEnd {
- public:
-  static constexpr float kFrameSeconds = 1.0f / 60.0f;
-  bool PollInput() override { return true; }
-  float FrameSeconds() override { return kFrameSeconds; }
-  void Draw() override {}
-  bool Press(const std::string&) override { return false; }
-  bool WriteScreenshot(const std::filesystem::path&, std::string& error, int&, int&) override {
-    error = "a headless run has no picture";
-    return false;
-  }
-  void Present() override {}
-};

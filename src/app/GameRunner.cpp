@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/FrontEnd.h"
 #include "app/GameSession.h"
+#include "app/HeadlessFrontEnd.h"
 #include "game/MissionRules.h"
 #include "platform/Engine.h"
 
