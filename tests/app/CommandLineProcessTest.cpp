@@ -69,8 +69,11 @@ TEST_F(CommandLineProcess, APromoBaseSchemeIsReadWithoutRegardToCase) {
   LocalHttpServer server;
   for (const char* scheme : {"HTTP", "hTtP"}) {
     const int before = server.Hits("/cross-promo.json");
-    ProcessResult r = Citybus({"--headless", "--seconds", "6", "--data-dir", Data(), "--promo-base",
-                               std::string(scheme) + server.Url("/").substr(4)});
+    // Headless frames are not paced: a few game seconds can pass before a download has even
+    // started, so the run is given wall-clock time and then stopped.
+    ProcessResult r = Citybus({"--headless", "--data-dir", Data(), "--promo-base",
+                               std::string(scheme) + server.Url("/").substr(4)},
+                              30, 3.0, SIGTERM);
     EXPECT_EQ(r.exitCode, 0) << scheme << ": " << r.err;
     EXPECT_GT(server.Hits("/cross-promo.json"), before) << scheme << ": the descriptor is fetched from it";
   }
