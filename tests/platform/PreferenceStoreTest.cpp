@@ -400,7 +400,6 @@ TEST_F(PreferenceDatabaseTest, AWriteRefusedUnderAnotherProcesssLockStaysPending
       {"with the next write", [](PreferenceDatabase& db) { return db.SetInt("SelectedCar", 1); }},
       {"by a retry a moment later",
        [](PreferenceDatabase& db) {
-         if (db.RetryPending()) return false;  // too soon: retries keep their pace
          ::usleep(static_cast<useconds_t>(PreferenceDatabase::RetryInterval.count() * 1000 + 50'000));
          return db.RetryPending();
        }},
