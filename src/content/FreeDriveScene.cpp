@@ -12,6 +12,7 @@
 #include "content/GameplayTemplates.h"
 #include "content/LoaderPanel.h"
 #include "content/UiFactory.h"
+#include "freedrive/FreeDriveKeys.h"
 #include "freedrive/PlayerCarSpawner.h"
 #include "frontend/LoadingManager.h"
 #include "game/ButtonNames.h"
@@ -97,7 +98,8 @@ void LoadThroughLoader(const char* scene) {
   if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene(scene);
 }
 
-// The pause button and its menu: carry on, or back to the garage or the main menu.
+// The pause button and its menu (Esc and the pad's Start too): carry on, or back to the garage
+// or the main menu.
 void BuildHud() {
   using namespace UiFactory;
   Canvas& canvas = MakeCanvas("FreeDriveCanvas", 1);
@@ -124,6 +126,7 @@ void BuildHud() {
   MakeButton(pause, "PauseGarage", "GARAGE", -230, -120, 400, 100, [] { LoadThroughLoader(SceneNames::Garage); });
   MakeButton(pause, "PauseMainMenu", "MAIN MENU", 230, -120, 400, 100, [] { LoadThroughLoader(SceneNames::MainMenu); });
   pause.GetGameObject().SetActive(false);
+  canvas.GetGameObject().AddComponent<FreeDriveKeys>().PausePanel = pause.GetGameObject();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/PrefKeys.h"
 #include "platform/Button.h"
 #include "platform/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -91,6 +92,15 @@ TEST_F(FreeDrive, WithTrafficOffTheBusDrivesAloneAndThePauseMenuLeadsBack) {
   ASSERT_TRUE(Press("PauseContinue"));
   EXPECT_EQ(Time::TimeScale(), 1.0f);
   EXPECT_FALSE(Find("PausePanel")->ActiveSelf());
+  // Esc pauses and continues as the buttons do.
+  for (bool paused : {true, false}) {
+    InputFeed::Key(KeyCode::Escape, true);
+    Frames(1);
+    InputFeed::Key(KeyCode::Escape, false);
+    Frames(1);
+    EXPECT_EQ(Time::TimeScale(), paused ? 0.0f : 1.0f);
+    EXPECT_EQ(Find("PausePanel")->ActiveSelf(), paused);
+  }
   ASSERT_TRUE(Press("PauseButton"));
   ASSERT_TRUE(Press("PauseMainMenu"));
   for (int i = 0; i < 600 && SceneManager::ActiveSceneName() != "MainMenu"; ++i) Frames(1);
