@@ -53,11 +53,9 @@ void Autopilot::OnScene(const std::string& name) {
 }
 
 bool Autopilot::Press(const char* name) {
-  GameObject* o = GameObject::Find(name);
-  Button* b = o ? o->GetComponent<Button>() : nullptr;
-  if (!b || !b->IsInteractable()) return false;
+  if (!Button::PressNamed(name)) return false;
   lastPress_ = Time::GameTime();
-  return b->Press();
+  return true;
 }
 
 std::string Autopilot::Summary(double gameSeconds, double wallSeconds) const {

@@ -8,20 +8,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 
-namespace {
-bool PressNamed(const char* name) {
-  GameObject* o = GameObject::Find(name);
-  Button* b = o ? o->GetComponent<Button>() : nullptr;
-  return b && b->Press();
-}
-}  // namespace
-
 void GameplayKeys::Update() {
   gameplayUImanager* ui = gameplayUImanager::instance.Get();
   if (!ui) return;
   if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) {
     GameObject* pause = ui->PausePanel.Get();
-    PressNamed(pause && pause->ActiveSelf() ? ButtonNames::PauseContinue : ButtonNames::Pause);
+    Button::PressNamed(pause && pause->ActiveSelf() ? ButtonNames::PauseContinue : ButtonNames::Pause);
   }
   if (Input::GetKeyDown(KeyCode::H) || Input::GetGamepadButtonDown(GamepadButton::North)) {
     GamePlayController* run = GamePlayController::instance.Get();

@@ -8,6 +8,5 @@
 void FreeDriveKeys::Update() {
   if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetGamepadButtonDown(GamepadButton::Start)) return;
   const GameObject* panel = PausePanel.Get();
-  GameObject* button = GameObject::Find(panel && panel->ActiveSelf() ? ButtonNames::PauseContinue : ButtonNames::Pause);
-  if (Button* b = button ? button->GetComponent<Button>() : nullptr) b->Press();
+  Button::PressNamed(panel && panel->ActiveSelf() ? ButtonNames::PauseContinue : ButtonNames::Pause);
 }

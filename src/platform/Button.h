@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Signal.h"
 #include "platform/Widget.h"
@@ -16,6 +17,9 @@ class Button : public Widget {
   // A press by the player, a test or the autopilot. Runs the listeners when the button is
   // interactable, enabled and on an active object; returns whether it did.
   bool Press();
+  // Presses the button of the first active object named `name` (keys and the autopilot reach
+  // buttons this way); false when there is none or it would not press.
+  static bool PressNamed(std::string_view name);
 
  private:
   bool interactable_ = true;
