@@ -22,6 +22,13 @@ namespace CityBuilder {
 namespace {
 
 constexpr float kCurbHeight = 0.15f;
+// The city's edge: a concrete barrier along the outer sidewalks that no bus gets over, then a
+// verge with trees and a row of houses of the outskirts.
+constexpr float kBarrierHeightM = 1.1f;
+constexpr float kBarrierThicknessM = 0.6f;
+constexpr float kOutskirtGapM = 7.0f;     // barrier to the houses' fronts
+constexpr float kOutskirtDepthM = 14.0f;  // the row of houses, deepest
+constexpr float kTreeSpacingM = 11.0f;    // along the verge
 constexpr int kBayArea = 1;  // navigation area of the stops' bays: passengers may walk there
 
 std::shared_ptr<Material> Mat(const char* name, Color c, float gloss = 0.1f) {
@@ -47,6 +54,11 @@ struct Palette {
                                                Mat("WallBlue", {0.45f, 0.55f, 0.66f, 1})};
   std::shared_ptr<Material> windows = Mat("Windows", {0.35f, 0.5f, 0.62f, 1}, 0.8f);
   std::shared_ptr<Material> roof = Mat("Roof", {0.3f, 0.3f, 0.32f, 1});
+  std::shared_ptr<Material> barrier = Mat("Barrier", {0.74f, 0.72f, 0.68f, 1});
+  std::vector<std::shared_ptr<Material>> houses{Mat("HouseWhite", {0.93f, 0.91f, 0.86f, 1}),
+                                                Mat("HouseOchre", {0.84f, 0.66f, 0.4f, 1}),
+                                                Mat("HouseRose", {0.8f, 0.6f, 0.56f, 1})};
+  std::shared_ptr<Material> tiles = Mat("RoofTiles", {0.55f, 0.25f, 0.18f, 1});
 };
 
 const Palette& Colours() {
@@ -85,12 +97,14 @@ Template TreeTemplate() {
 void Streets(Transform& root, const CityLayout& city) {
   const Palette& c = Colours();
   const Rect2 b = city.Bounds();
-  // The ground reaches well past the streets, so nothing falls off the edge of the city.
-  GameObject& ground = Piece("Ground", root, {(b.minX + b.maxX) * 0.5f, -0.5f, (b.minZ + b.maxZ) * 0.5f});
+  // The ground reaches well past the streets and is thick, so nothing falls off or through it;
+  // its grass runs on to the horizon the camera sees.
+  constexpr float kGroundDepthM = 20.0f;
+  GameObject& ground = Piece("Ground", root, {(b.minX + b.maxX) * 0.5f, -kGroundDepthM * 0.5f, (b.minZ + b.maxZ) * 0.5f});
   const float gx = b.maxX - b.minX + 200, gz = b.maxZ - b.minZ + 200;
-  Solid(ground, {gx, 1, gz});
+  Solid(ground, {gx, kGroundDepthM, gz});
   Draw(Piece("Grass", ground.GetTransform(), {(b.minX + b.maxX) * 0.5f, -0.01f, (b.minZ + b.maxZ) * 0.5f}),
-       MeshFactory::Plane(gx, gz), {c.grass});
+       MeshFactory::Plane(gx + 1000, gz + 1000), {c.grass});
   int n = 0;
   for (const Rect2& r : city.RoadRects()) {
     const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
@@ -126,6 +140,45 @@ void Streets(Transform& root, const CityLayout& city) {
       Draw(Piece("Stripe", cross.GetTransform(), p), MeshFactory::Plane(stripesAlongX ? w : 0.6f, stripesAlongX ? 0.6f : d),
            {c.zebra});
     }
+  }
+}
+
+// The edge of the city: a barrier that holds a bus at any speed, a verge of trees and the
+// outskirts' houses (drawn only: nothing reaches them over the barrier).
+void Edge(Transform& root, const CityLayout& city) {
+  const Palette& c = Colours();
+  int n = 0;
+  for (const Rect2& r : city.EdgeBarriers(kBarrierThicknessM)) {
+    const Vector3 size{r.maxX - r.minX, kBarrierHeightM, r.maxZ - r.minZ};
+    GameObject& wall = Piece("Barrier" + std::to_string(n++), root, {(r.minX + r.maxX) * 0.5f, 0, (r.minZ + r.maxZ) * 0.5f});
+    wall.SetLayer(Layers::kBuildings);
+    // Tall to physics, so a bus that bounces on the kerb cannot hop over it.
+    Solid(wall, {size.x, 4.0f, size.z}, {0, 2.0f, 0});
+    Draw(Piece("BarrierFace", wall.GetTransform(), wall.GetTransform().Position() + Vector3{0, size.y * 0.5f, 0}),
+         MeshFactory::Box(size), {c.barrier});
+  }
+  n = 0;
+  for (const BuildingLot& lot : city.OutskirtLots(kOutskirtGapM, kOutskirtDepthM)) {
+    GameObject& house = Piece("Outskirt" + std::to_string(n), root, lot.center);
+    const int floors = std::max(1, static_cast<int>(lot.size.y / 3.0f));
+    Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
+         {c.houses[static_cast<size_t>(n) % c.houses.size()], c.windows, c.tiles});
+    ++n;
+  }
+  static const std::shared_ptr<Mesh> tree = GameMeshes::Tree(6.0f);
+  const Rect2 b = city.Bounds();
+  const float out = kBarrierThicknessM + kOutskirtGapM * 0.5f;
+  n = 0;
+  auto plant = [&](Vector3 p) {
+    Draw(Piece("VergeTree" + std::to_string(n++), root, p), tree, {c.trunk, c.leaves});
+  };
+  for (float x = b.minX; x <= b.maxX; x += kTreeSpacingM) {
+    plant({x, 0, b.minZ - out});
+    plant({x, 0, b.maxZ + out});
+  }
+  for (float z = b.minZ + kTreeSpacingM; z < b.maxZ; z += kTreeSpacingM) {
+    plant({b.minX - out, 0, z});
+    plant({b.maxX + out, 0, z});
   }
 }
 
@@ -206,6 +259,7 @@ void Build(SceneBuild& build) {
     GameObject& root = GameObject::Create("City");
     *cityRoot = root;
     Streets(root.GetTransform(), city);
+    Edge(root.GetTransform(), city);
   }, 1.0f);
   build.AddStep([&city, cityRoot] {
     GameObject* root = cityRoot->Get();

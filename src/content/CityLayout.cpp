@@ -159,6 +159,67 @@ std::vector<BuildingLot> CityLayout::Buildings() const {
   return lots;
 }
 
+std::vector<RouteLeg> CityLayout::Lanes(float clearM) const {
+  std::vector<RouteLeg> lanes;
+  const float t = std::clamp((RoadWidth() * 0.5f + clearM) / Pitch(), 0.0f, 0.5f);
+  const GridNode steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int j = 0; j < settings_.rows; ++j) {
+    for (int i = 0; i < settings_.columns; ++i) {
+      for (const GridNode& s : steps) {
+        const GridNode a{i, j}, b{i + s.i, j + s.j};
+        if (!IsNode(b)) continue;
+        lanes.push_back({LanePoint(a, b, t), LanePoint(a, b, 1.0f - t)});
+      }
+    }
+  }
+  return lanes;
+}
+
+std::vector<Rect2> CityLayout::EdgeBarriers(float thicknessM) const {
+  const Rect2 b = Bounds();
+  const float w = thicknessM;
+  return {{b.minX - w, b.minZ - w, b.maxX + w, b.minZ},   // south, with the corners
+          {b.minX - w, b.maxZ, b.maxX + w, b.maxZ + w},   // north, with the corners
+          {b.minX - w, b.minZ, b.minX, b.maxZ},           // west
+          {b.maxX, b.minZ, b.maxX + w, b.maxZ}};          // east
+}
+
+std::vector<BuildingLot> CityLayout::OutskirtLots(float gapM, float depthM) const {
+  std::vector<BuildingLot> lots;
+  std::mt19937 rng(settings_.seed * 31u + 5u);
+  std::uniform_real_distribution<float> width(9.0f, 16.0f);
+  std::uniform_real_distribution<float> deep(8.0f, 14.0f);
+  std::uniform_real_distribution<float> height(5.0f, 14.0f);
+  std::uniform_real_distribution<float> spacing(3.0f, 8.0f);
+  const Rect2 b = Bounds();
+  // Along each side, houses in a row facing the city, set back `gapM` from the barrier.
+  struct Side {
+    Vector3 start;  // the row's first corner on the barrier's side
+    Vector3 along;  // unit direction of the row
+    Vector3 out;    // unit direction away from the city
+    float length;
+  };
+  const Side sides[] = {
+      {{b.minX - gapM - depthM, 0, b.minZ - gapM}, {1, 0, 0}, {0, 0, -1}, b.maxX - b.minX + 2 * (gapM + depthM)},
+      {{b.minX - gapM - depthM, 0, b.maxZ + gapM}, {1, 0, 0}, {0, 0, 1}, b.maxX - b.minX + 2 * (gapM + depthM)},
+      {{b.minX - gapM, 0, b.minZ - gapM}, {0, 0, 1}, {-1, 0, 0}, b.maxZ - b.minZ + 2 * gapM},
+      {{b.maxX + gapM, 0, b.minZ - gapM}, {0, 0, 1}, {1, 0, 0}, b.maxZ - b.minZ + 2 * gapM},
+  };
+  for (int side = 0; side < 4; ++side) {
+    const Side& s = sides[side];
+    float at = spacing(rng);
+    while (true) {
+      const float w = width(rng), d = std::min(deep(rng), depthM);
+      if (at + w > s.length) break;
+      const Vector3 centre = s.start + s.along * (at + w * 0.5f) + s.out * (d * 0.5f);
+      const bool alongX = s.along.x != 0;
+      lots.push_back({centre, {alongX ? w : d, height(rng), alongX ? d : w}, {-1, side}});
+      at += w + spacing(rng);
+    }
+  }
+  return lots;
+}
+
 std::vector<Rect2> CityLayout::RoadRects() const {
   std::vector<Rect2> rects;
   const float r = RoadWidth() * 0.5f, p = Pitch();

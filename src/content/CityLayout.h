@@ -97,6 +97,16 @@ class CityLayout {
   // True when (x, z) lies on a road or intersection.
   bool OnRoad(float x, float z) const;
 
+  // Every lane of every street, in its direction of travel, from `clearM` metres past the
+  // crossing it leaves to `clearM` metres short of the one it reaches (y 0).
+  std::vector<RouteLeg> Lanes(float clearM) const;
+  // The city's edge: the barrier along the outer side of the outer sidewalks, as four strips
+  // `thicknessM` wide just outside Bounds().
+  std::vector<Rect2> EdgeBarriers(float thicknessM) const;
+  // Houses of the outskirts beyond the barrier, in a ring `depthM` deep past it,
+  // deterministic for the seed.
+  std::vector<BuildingLot> OutskirtLots(float gapM, float depthM) const;
+
  private:
   CitySettings settings_;
 };

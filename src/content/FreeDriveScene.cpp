@@ -119,14 +119,24 @@ void BuildHud() {
     Time::SetTimeScale(0);
   });
   MakeText(pause, "PauseTitle", "PAUSED", 0, 210, 800, 110, 80);
-  MakeButton(pause, ButtonNames::PauseContinue, "CONTINUE", 0, 60, 520, 110, [panel] {
+  auto resume = [panel] {
     if (GameObject* p = panel->Get()) p->SetActive(false);
     Time::SetTimeScale(1);
+  };
+  MakeButton(pause, ButtonNames::PauseContinue, "CONTINUE", -230, 60, 400, 110, resume);
+  MakeButton(pause, ButtonNames::PauseResetBus, "RESET BUS", 230, 60, 400, 110, [resume] {
+    FreeDriveKeys::ResetBus();
+    resume();
   });
   MakeButton(pause, "PauseGarage", "GARAGE", -230, -120, 400, 100, [] { LoadThroughLoader(SceneNames::Garage); });
   MakeButton(pause, "PauseMainMenu", "MAIN MENU", 230, -120, 400, 100, [] { LoadThroughLoader(SceneNames::MainMenu); });
   pause.GetGameObject().SetActive(false);
-  canvas.GetGameObject().AddComponent<FreeDriveKeys>().PausePanel = pause.GetGameObject();
+  FreeDriveKeys& keys = canvas.GetGameObject().AddComponent<FreeDriveKeys>();
+  keys.PausePanel = pause.GetGameObject();
+  Panel& hint = MakePanel(canvas, "ResetHint", 0, 60, 760, 100, {0, 0, 0, 0.55f});
+  MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
+  hint.GetGameObject().SetActive(false);
+  keys.ResetHint = hint.GetGameObject();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ GameObject& Hidden(Widget& w) {
   return w.GetGameObject();
 }
 
-void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
+void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
   Handle<gameplayUImanager> h(&ui);
   const Color panel{0.06f, 0.08f, 0.12f, 0.9f};
 
@@ -62,13 +62,19 @@ void BuildHud(gameplayUImanager& ui, Canvas& canvas) {
   ring.SetEnabled(false);
   ui.ParkingImage = ring;
 
+  // Offered while the bus is stuck.
+  Panel& hint = MakePanel(canvas, "ResetHint", 0, 60, 760, 100, {0, 0, 0, 0.55f});
+  MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
+  keys.ResetHint = Hidden(hint);
+
   // The door button a stop's door trigger shows.
   Hidden(MakeButton(canvas, "DoorButton", "DOOR", 560, -120, 220, 110));
 
   // Pause panel: continue, restart, garage, and the four driving controls.
   Panel& pause = MakePanel(canvas, "PausePanel", 0, 0, 1100, 760, panel);
   MakeText(pause, "PauseTitle", "PAUSED", 0, 300, 800, 110, 80);
-  UiButton(pause, ButtonNames::PauseContinue, "CONTINUE", 0, 160, 520, 110, h, {&gameplayUImanager::Continue});
+  UiButton(pause, ButtonNames::PauseContinue, "CONTINUE", -280, 160, 480, 110, h, {&gameplayUImanager::Continue});
+  UiButton(pause, ButtonNames::PauseResetBus, "RESET BUS", 280, 160, 480, 110, h, {&gameplayUImanager::ResetBus});
   UiButton(pause, "PauseRestart", "RESTART", -280, 20, 480, 100, h, {&gameplayUImanager::Restart});
   UiButton(pause, "PauseGarage", "GARAGE", 280, 20, 480, 100, h, {&gameplayUImanager::BackToGarage});
   MakeText(pause, "ControlsTitle", "CONTROLS", 0, -100, 800, 70, 44, {0.8f, 0.85f, 0.9f, 1});
@@ -167,14 +173,15 @@ void Build(SceneBuild& build) {
 
     gameplayUImanager& ui = canvas.GetGameObject().AddComponent<gameplayUImanager>();
     canvas.GetGameObject().AddComponent<AudioSource>();  // the buttons' click
-    canvas.GetGameObject().AddComponent<GameplayKeys>().HornClip = SoundSynth::Get(Sounds::Horn);
+    GameplayKeys& keys = canvas.GetGameObject().AddComponent<GameplayKeys>();
+    keys.HornClip = SoundSynth::Get(Sounds::Horn);
     ui.ChaseCamera = camera;
     AudioSource& zoneSound = GameObject::Create("ZoneSound").AddComponent<AudioSource>();
     zoneSound.clip = SoundSynth::Get(Sounds::RingFill);
     zoneSound.loop = true;
     ui.ParkingAudio = zoneSound;
     BuildBriefing(canvas);  // first, so the pause and result panels draw over it
-    BuildHud(ui, canvas);
+    BuildHud(ui, keys, canvas);
 
     // The compass follows the chase camera and points at the stop, then at the finish.
     GameObject& compassObject = GameObject::Create("Compass");

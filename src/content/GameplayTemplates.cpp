@@ -46,6 +46,7 @@
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRecovery.h"
 
 namespace GameplayTemplates {
 
@@ -331,6 +332,22 @@ Template Pedestrian() {
   });
 }
 
+namespace {
+
+// A reset puts the bus on the nearest lane, its rear clear of the crossing behind it; a bus that
+// gets past the city's barrier or drops 5 m under the streets is put back by itself.
+void AddRecovery(GameObject& bus) {
+  const CityLayout& city = CityBuilder::City();
+  VehicleRecovery& recovery = bus.AddComponent<VehicleRecovery>();
+  for (const RouteLeg& lane : city.Lanes(8.0f)) recovery.Lanes.push_back({lane.from, lane.to});
+  const Rect2 area = city.Bounds();
+  constexpr float kMarginM = 3.0f;
+  recovery.AreaMin = {area.minX - kMarginM, -5.0f, area.minZ - kMarginM};
+  recovery.AreaMax = {area.maxX + kMarginM, 1e9f, area.maxZ + kMarginM};
+}
+
+}  // namespace
+
 Template Bus(const BusModel& design, int index) {
   return Template("Bus" + std::to_string(index), [design, index]() -> GameObject& {
     GameObject& bus = GameObject::Create(design.name);
@@ -346,6 +363,7 @@ Template Bus(const BusModel& design, int index) {
     VehicleController& vehicle = bus.AddComponent<VehicleController>();
     vehicle.Tuning = design.drive;
     bus.AddComponent<PlayerDriver>();  // the player drives, unless another driver takes over
+    AddRecovery(bus);
     // The body stands on the ground like the bus it draws, its arches over the driven wheels.
     GameObject& model = Child("Model", bus, {});
     Draw(model, GameMeshes::BusBody(design.lengthM, design.widthM, design.heightM, design.drive.wheelbaseM),

@@ -10,6 +10,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRecovery.h"
 
 void GamePlayController::Start() {
   instance = this;
@@ -67,6 +68,20 @@ void GamePlayController::Update() {
   MissionStatus& status = MissionStatus::Edit();
   status.kills = KilledPassengers;
   if (isLevelFailed) status.phase = MissionStatus::Phase::Failed;
+  // A reset faces the bus the way to where it is going.
+  if (GameObject* bus = PlayerCar.Get()) {
+    if (VehicleRecovery* recovery = bus->GetComponent<VehicleRecovery>()) {
+      recovery->Towards = status.hasTarget ? std::optional<Vector3>(status.target) : std::nullopt;
+    }
+  }
+}
+
+bool GamePlayController::ResetBus() {
+  GameObject* bus = PlayerCar.Get();
+  VehicleRecovery* recovery = bus ? bus->GetComponent<VehicleRecovery>() : nullptr;
+  const MissionStatus::Phase phase = MissionStatus::Current().phase;
+  if (!recovery || (phase != MissionStatus::Phase::Driving && phase != MissionStatus::Phase::Failed)) return false;
+  return recovery->Reset("reset by the driver");
 }
 
 void GamePlayController::LevelFailed() {

@@ -27,6 +27,9 @@ class GamePlayController : public Behaviour {
 
   static constexpr float kFailDelaySeconds = 1.5f;
 
+  // Puts the bus back on the nearest lane, facing the way to its next stop or the finish (a
+  // reset is no kill and costs nothing). False when there is no bus or it is held at a stop.
+  bool ResetBus();
   void LevelComplete();
   void LevelFailed();
   TimedRoutine DelayLevelFailed();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GamePlayController.h"
 #include "game/MissionRules.h"
 #include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
@@ -44,6 +45,12 @@ void gameplayUImanager::Continue() {
   // Back to the player's own choice: a muted game stays muted after the pause.
   AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
   Show(PausePanel, false);
+}
+
+void gameplayUImanager::ResetBus() {
+  if (leaving_) return;
+  if (GamePlayController* run = GamePlayController::instance.Get()) run->ResetBus();
+  Continue();
 }
 
 void gameplayUImanager::Highlight(float buttons, float tilt, float steering, float joystick) {

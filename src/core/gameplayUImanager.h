@@ -32,6 +32,7 @@ class gameplayUImanager : public Behaviour {
 
   void PauseButton();
   void Continue();
+  void ResetBus();  // the pause menu's RESET BUS: the bus back on the lane, and drive on
   void ButtonsControl();
   void TiltControl();
   void SteeringControl();

@@ -1,12 +1,37 @@
 #include "freedrive/FreeDriveKeys.h"
 
+#include "freedrive/PlayerCarSpawner.h"
 #include "game/ButtonNames.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/vehicle/VehicleRecovery.h"
+
+namespace {
+
+VehicleRecovery* Recovery() {
+  PlayerCarSpawner* spawner = PlayerCarSpawner::instance.Get();
+  GameObject* bus = spawner ? spawner->SpawnedCar.Get() : nullptr;
+  return bus ? bus->GetComponent<VehicleRecovery>() : nullptr;
+}
+
+}  // namespace
+
+bool FreeDriveKeys::ResetBus() {
+  VehicleRecovery* recovery = Recovery();
+  return recovery && recovery->Reset("reset by the driver");
+}
 
 void FreeDriveKeys::Update() {
-  if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetGamepadButtonDown(GamepadButton::Start)) return;
   const GameObject* panel = PausePanel.Get();
-  Button::PressNamed(panel && panel->ActiveSelf() ? ButtonNames::PauseContinue : ButtonNames::Pause);
+  const bool paused = panel && panel->ActiveSelf();
+  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) {
+    Button::PressNamed(paused ? ButtonNames::PauseContinue : ButtonNames::Pause);
+  }
+  if (!paused && (Input::GetKeyDown(KeyCode::R) || Input::GetGamepadButtonDown(GamepadButton::Back))) ResetBus();
+  if (GameObject* hint = ResetHint.Get()) {
+    const VehicleRecovery* recovery = Recovery();
+    const bool show = recovery && recovery->Stuck() && !paused;
+    if (hint->ActiveSelf() != show) hint->SetActive(show);
+  }
 }

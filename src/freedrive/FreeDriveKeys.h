@@ -1,5 +1,7 @@
 // The free drive's keys beside its on-screen buttons: Esc or the pad's Start pauses and
-// continues, through the screen's own pause and continue buttons, so they keep their rules.
+// continues, through the screen's own pause and continue buttons, so they keep their rules;
+// R or the pad's back button puts the bus back on the lane; and it shows the reset hint while
+// the bus is stuck.
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -8,6 +10,10 @@
 class FreeDriveKeys : public Behaviour {
  public:
   Handle<GameObject> PausePanel;  // the pause menu; shown while the game is paused
+  Handle<GameObject> ResetHint;   // "Press R to reset"
+
+  // Puts the spawned bus back on the nearest lane; false when there is none to put back.
+  static bool ResetBus();
 
  protected:
   void Update() override;

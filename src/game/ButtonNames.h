@@ -29,6 +29,7 @@ inline constexpr const char* Back = "BackButton";
 // ---- the driving screens' pause (a mission's and the free drive's) ----
 inline constexpr const char* Pause = "PauseButton";
 inline constexpr const char* PauseContinue = "PauseContinue";
+inline constexpr const char* PauseResetBus = "PauseResetBus";
 // ---- a mission ----
 inline constexpr const char* BriefingOk = "BriefingOk";
 inline constexpr const char* CompleteGarage = "CompleteGarage";

@@ -20,7 +20,7 @@ TEST(DeviceMappings, EveryGameKeyHasAPhysicalKeyAndOthersAreIgnored) {
       {HidKey::S, KeyCode::S},            {HidKey::D, KeyCode::D},            {HidKey::Space, KeyCode::Space},
       {HidKey::H, KeyCode::H},            {HidKey::C, KeyCode::C},            {HidKey::Escape, KeyCode::Escape},
       {HidKey::Return, KeyCode::Enter},   {HidKey::KeypadEnter, KeyCode::Enter}, {HidKey::F11, KeyCode::F11},
-      {HidKey::Tab, KeyCode::Tab},
+      {HidKey::Tab, KeyCode::Tab},        {HidKey::R, KeyCode::R},
   };
   std::set<KeyCode> covered;
   for (const Case& c : cases) {
