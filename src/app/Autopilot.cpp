@@ -7,6 +7,8 @@
 
 #include "content/BusCatalog.h"
 #include "content/CityBuilder.h"
+#include "content/MissionCatalog.h"
+#include "core/GamePlayController.h"
 #include "core/gameplayUImanager.h"
 #include "game/ButtonNames.h"
 #include "game/MissionRules.h"
@@ -38,7 +40,7 @@ float Kmh(float ms) { return ms * 3.6f; }
 
 }  // namespace
 
-Autopilot::Autopilot(int missions, std::ostream& out) : target_(missions), out_(out) {
+Autopilot::Autopilot(int missions, std::ostream& out, Hands hands) : target_(missions), out_(out), hands_(hands) {
   sceneListener_ = SceneManager::Activated().AddListener([this](const std::string& name) { OnScene(name); });
 }
 
@@ -188,24 +190,19 @@ bool Autopilot::StartMission() {
   // A bus driver takes the corners more gently than the streets' own limits allow.
   RouteSettings gentle;
   gentle.lateralAccel = 1.2f;
-  route_ = RoutePath::ForMission(CityBuilder::City(), data, data.missions[static_cast<size_t>(mission_)], gentle);
+  const MissionPlan& plan = data.missions[static_cast<size_t>(mission_)];
+  route_ = RoutePath::ForMission(CityBuilder::City(), data, plan, gentle);
+  spots_ = {plan.stop};
+  if (plan.parking) spots_.push_back(*plan.parking);
+  spots_.push_back(plan.finish);
+  servedBefore_ = 0;
+  backups_ = 0;
   blockedSince_ = -1;
   reverseUntil_ = -1;
   bus_ = bus;
   // The autopilot takes the wheel: the player's driver lets go.
   if (PlayerDriver* player = bus->GetComponent<PlayerDriver>()) player->SetEnabled(false);
-  crossings_.clear();
-  {
-    const std::vector<Rect2> zebras = CityBuilder::City().CrossingRects();
-    for (const RoutePath::Point& p : route_.Points()) {
-      for (const Rect2& r : zebras) {
-        if (r.Contains(p.position.x, p.position.z)) {
-          crossings_.push_back(p.distance);
-          break;
-        }
-      }
-    }
-  }
+  FindCrossings();
   along_ = 0;
   bestAlong_ = 0;
   stop_ = 0;
@@ -224,7 +221,71 @@ bool Autopilot::StartMission() {
   return true;
 }
 
-void Autopilot::Progress() { lastProgress_ = Time::GameTime(); }
+void Autopilot::FindCrossings() {
+  crossings_.clear();
+  const std::vector<Rect2> zebras = CityBuilder::City().CrossingRects();
+  for (const RoutePath::Point& p : route_.Points()) {
+    for (const Rect2& r : zebras) {
+      if (r.Contains(p.position.x, p.position.z)) {
+        crossings_.push_back(p.distance);
+        break;
+      }
+    }
+  }
+}
+
+bool Autopilot::Replan(VehicleController& bus) {
+  // The street the bus stands on: the lane nearest it that runs the way it faces.
+  const CityLayout& city = CityBuilder::City();
+  const Vector3 p = bus.GetTransform().Position();
+  const Vector3 forward = bus.GetTransform().Forward();
+  std::optional<StreetSpot> here;
+  float best = 1e30f;
+  const GridNode steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int j = 0; j < city.Settings().rows; ++j) {
+    for (int i = 0; i < city.Settings().columns; ++i) {
+      for (const GridNode& s : steps) {
+        const GridNode a{i, j}, b{i + s.i, j + s.j};
+        if (!city.IsNode(b) || Vector3::Dot(CityLayout::Heading(a, b), forward) < 0.7f) continue;
+        const Vector3 from = city.LanePoint(a, b, 0), to = city.LanePoint(a, b, 1);
+        const Vector3 ab{to.x - from.x, 0, to.z - from.z};
+        const Vector3 ap{p.x - from.x, 0, p.z - from.z};
+        const float t = std::clamp(Vector3::Dot(ap, ab) / Vector3::Dot(ab, ab), 0.0f, 1.0f);
+        const float d = (ap - ab * t).SqrMagnitude();
+        if (d < best) {
+          best = d;
+          here = StreetSpot{a, b, t};
+        }
+      }
+    }
+  }
+  const size_t served = servedBefore_ + stop_;
+  if (!here || served >= spots_.size()) return false;
+  const std::vector<StreetSpot> ahead(spots_.begin() + static_cast<std::ptrdiff_t>(served), spots_.end());
+  const std::optional<std::vector<GridNode>> nodes = MissionCatalog::RouteNodesFrom(*here, ahead, city);
+  if (!nodes) return false;
+  std::vector<Vector3> stops;
+  for (size_t k = 0; k + 1 < ahead.size(); ++k) stops.push_back(MissionCatalog::SpotPosition(ahead[k], city));
+  RouteSettings gentle;
+  gentle.lateralAccel = 1.2f;
+  route_ = RoutePath::Build(city, p, *nodes, stops, MissionCatalog::SpotPosition(ahead.back(), city), gentle);
+  servedBefore_ = served;
+  stop_ = 0;
+  along_ = 0;
+  bestAlong_ = 0;
+  FindCrossings();
+  return true;
+}
+
+void Autopilot::Give(VehicleController& bus, const VehicleInput& wish) {
+  wish_ = wish;
+  bus.SetInput(hands_ == Hands::Keyboard ? keys_.Give(wish, Time::GameTime()) : wish);
+}
+
+void Autopilot::Progress() {
+  lastProgress_ = Time::GameTime();
+  backups_ = 0;
+}
 
 void Autopilot::Report() {
   const MissionStatus& status = MissionStatus::Current();
@@ -263,11 +324,23 @@ float Autopilot::PeopleAhead(VehicleController& bus) const {
 void Autopilot::Steer(VehicleController& bus, float targetSpeed) {
   const Transform& t = bus.GetTransform();
   const float v = bus.ForwardSpeed();
-  const Vector3 forward = t.Forward();
-  const Vector3 rear = t.Position() - forward * (bus.Tuning.wheelbaseM * 0.5f);
+  // Keys act a moment after the driver decides: steer for where the bus will be by then.
+  Vector3 position = t.Position();
+  Quaternion rotation = t.Rotation();
+  if (hands_ == Hands::Keyboard) {
+    if (const Rigidbody* body = bus.GetComponent<Rigidbody>()) {
+      const float ahead = static_cast<float>(KeyboardHands::kReactionSeconds);
+      Vector3 velocity = body->Velocity();
+      velocity.y = 0;
+      position += velocity * ahead;
+      rotation = Quaternion::AngleAxis(body->AngularVelocity().y * ahead * Mathf::Rad2Deg, Vector3::Up()) * rotation;
+    }
+  }
+  const Vector3 forward = rotation * Vector3::Forward();
+  const Vector3 rear = position - forward * (bus.Tuning.wheelbaseM * 0.5f);
   const float lookahead = std::clamp(5.0f + 0.7f * std::fabs(v), 6.0f, 18.0f);
   const Vector3 aim = route_.PointAt(route_.Project(rear, along_) + lookahead + bus.Tuning.wheelbaseM * 0.5f);
-  const Vector3 local = t.InverseTransformPoint(aim);
+  const Vector3 local = rotation.Inverse() * (aim - position);
   const Vector3 rearLocal{0, 0, -bus.Tuning.wheelbaseM * 0.5f};
   const float dx = local.x - rearLocal.x, dz = local.z - rearLocal.z;
   const float ld = std::max(1.0f, std::sqrt(dx * dx + dz * dz));
@@ -287,7 +360,7 @@ void Autopilot::Steer(VehicleController& bus, float targetSpeed) {
   } else {
     in.throttle = std::clamp(err * 0.6f, -1.0f, 0.0f);
   }
-  bus.SetInput(in);
+  Give(bus, in);
 }
 
 void Autopilot::Drive() {
@@ -345,33 +418,11 @@ void Autopilot::Drive() {
       peopleLimit_ = PeopleAhead(*bus);
       speed = std::min(speed, peopleLimit_);
       wanted_ = speed;
-      // Wedged against a kerb or a wall after a wide turn: back off a few metres, steering the
-      // other way, and try again, as a driver would.
-      if (now < reverseUntil_) {
-        VehicleInput back;
-        back.throttle = bus->ForwardSpeed() > 0.3f ? 0.0f : -0.6f;
-        back.handbrake = bus->ForwardSpeed() > 0.3f;
-        back.steer = reverseSteer_;
-        bus->SetInput(back);
-        break;
-      }
-      if (speed > 2.0f && std::fabs(bus->ForwardSpeed()) < 0.3f && bus->CurrentInput().throttle > 0.5f) {
-        if (blockedSince_ < 0) blockedSince_ = now;
-        if (now - blockedSince_ > 3.0) {
-          out_ << "autoplay: mission " << mission_ << " blocked; backing up\n";
-          reverseUntil_ = now + 3.0;
-          blockedSince_ = -1;
-          VehicleInput back;
-          back.throttle = -0.6f;
-          reverseSteer_ = bus->CurrentInput().steer > 0 ? -1.0f : 1.0f;
-          back.steer = reverseSteer_;
-          bus->SetInput(back);
-          break;
-        }
-      } else {
-        blockedSince_ = -1;
-      }
-      if (left < kStopTolerance && std::fabs(bus->ForwardSpeed()) < 0.4f) {
+      const bool pushing = !frozen && speed > 2.0f && std::fabs(bus->ForwardSpeed()) < 0.3f && wish_.throttle > 0.5f;
+      if (Unwedge(*bus, now, pushing)) break;
+      // In the zone and slow enough, the stop may take the bus before it has reached the
+      // zone's middle: it is there.
+      if ((left < kStopTolerance && std::fabs(bus->ForwardSpeed()) < 0.4f) || (frozen && phase_ == Phase::ToStop)) {
         phase_ = phase_ == Phase::ToStop ? Phase::AtStop : Phase::AtFinish;
         phaseSince_ = now;
         Progress();
@@ -381,6 +432,7 @@ void Autopilot::Drive() {
       break;
     }
     case Phase::AtStop: {
+      if (!frozen && Unwedge(*bus, now, std::fabs(bus->ForwardSpeed()) < 0.3f && std::fabs(wish_.throttle) > 0.3f)) break;
       Hold(*bus, stop_ < stops.size() ? stops[stop_] : route_.Length());
       if (frozen && !wasFrozen_) {
         out_ << "autoplay: mission " << mission_ << " boarding started\n";
@@ -392,11 +444,12 @@ void Autopilot::Drive() {
       // it free: wait until its ring has filled and its passengers have boarded.
       bool leave = released;
       if (released) out_ << "autoplay: mission " << mission_ << " boarding complete\n";
-      if (!leave && !frozen && stop_ > 0) {
+      if (!leave && !frozen) {
         // The status names the first stop with passengers still to board: past this one, it
-        // is done.
-        const bool served = status.stop > static_cast<int>(stop_);
-        if (served || now - phaseSince_ > 40) leave = true;
+        // is done (a parking stop never freezes the bus; a boarding stop may have let it go
+        // before the driver saw it held).
+        const bool served = status.stop > static_cast<int>(servedBefore_ + stop_);
+        if (served || (servedBefore_ + stop_ > 0 && now - phaseSince_ > 40)) leave = true;
       }
       if (leave) {
         ++stop_;
@@ -408,6 +461,7 @@ void Autopilot::Drive() {
       break;
     }
     case Phase::AtFinish:
+      if (!frozen && Unwedge(*bus, now, std::fabs(bus->ForwardSpeed()) < 0.3f && std::fabs(wish_.throttle) > 0.3f)) break;
       Hold(*bus, route_.Length());
       break;
     case Phase::Done:
@@ -433,6 +487,49 @@ void Autopilot::Drive() {
   }
 }
 
+bool Autopilot::Unwedge(VehicleController& bus, double now, bool pushing) {
+  // Wedged against a kerb or a wall after a wide turn: back off a few metres, steering the
+  // other way, and try again, as a driver would.
+  if (now < reverseUntil_) {
+    VehicleInput back;
+    back.throttle = bus.ForwardSpeed() > 0.3f ? 0.0f : -0.6f;
+    back.handbrake = bus.ForwardSpeed() > 0.3f;
+    back.steer = reverseSteer_;
+    Give(bus, back);
+    return true;
+  }
+  if (!pushing) {
+    blockedSince_ = -1;
+    return false;
+  }
+  if (blockedSince_ < 0) blockedSince_ = now;
+  if (now - blockedSince_ <= 3.0) return false;
+  blockedSince_ = -1;
+  // Backing away twice got nowhere: R, and on from the lane the bus is put on.
+  GamePlayController* run = GamePlayController::instance.Get();
+  if (backups_ >= 2 && run && run->ResetBus()) {
+    out_ << "autoplay: mission " << mission_ << " wedged; reset the bus\n";
+    backups_ = 0;
+    if (Replan(bus)) {
+      phase_ = phase_ == Phase::ToStop || phase_ == Phase::AtStop ? Phase::ToStop : Phase::ToFinish;
+      phaseSince_ = now;
+    } else {
+      out_ << "autoplay: mission " << mission_ << " no way on from the reset; keeps its route\n";
+    }
+    Give(bus, VehicleInput{});
+    return true;
+  }
+  ++backups_;
+  out_ << "autoplay: mission " << mission_ << " blocked; backing up\n";
+  reverseUntil_ = now + 3.0;
+  reverseSteer_ = wish_.steer > 0 ? -1.0f : 1.0f;
+  VehicleInput back;
+  back.throttle = -0.6f;
+  back.steer = reverseSteer_;
+  Give(bus, back);
+  return true;
+}
+
 void Autopilot::Hold(VehicleController& bus, float goal) {
   // Stopped beside the zone rather than in it (it rolled past, or stopped short): creep back
   // to the zone's middle, else stand on the brakes.
@@ -446,7 +543,7 @@ void Autopilot::Hold(VehicleController& bus, float goal) {
     VehicleInput in;
     in.throttle = bus.ForwardSpeed() > 0.2f ? 0.0f : -0.35f;
     in.handbrake = bus.ForwardSpeed() > 0.2f;
-    bus.SetInput(in);
+    Give(bus, in);
   } else {
     Steer(bus, 0);
   }

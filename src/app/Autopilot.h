@@ -2,7 +2,12 @@
 // presses the buttons a player presses; in a mission it drives the bus with throttle, brake
 // and steering only (the same physics as a player), following the mission's route along the
 // streets, slowing for turns and for people ahead, stopping in each zone until its ring
-// fills and waiting while passengers board. It writes one line per event to `out`.
+// fills and waiting while passengers board. Wedged for good, it resets the bus as a player
+// would (R) and drives on from the lane it is put on. It writes one line per event to `out`.
+//
+// Two pairs of hands: analogue (pedals and a wheel that take any position) or a keyboard's
+// (KeyboardHands: each control -1, 0 or 1, changed at most every 0.15 s, acting 0.25 s after
+// the driver decides; the driver looks that far ahead to make up for it).
 #pragma once
 
 #include <chrono>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KeyboardHands.h"
 #include "content/RoutePath.h"
 #include "platform/Handle.h"
 #include "platform/Signal.h"
@@ -21,8 +27,10 @@ class VehicleController;
 
 class Autopilot {
  public:
+  enum class Hands { Analogue, Keyboard };
+
   // Plays until `missions` missions have been completed in this run.
-  Autopilot(int missions, std::ostream& out);
+  Autopilot(int missions, std::ostream& out, Hands hands = Hands::Analogue);
   ~Autopilot();
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
@@ -54,7 +62,15 @@ class Autopilot {
   bool StartMission();
   void Steer(VehicleController& bus, float targetSpeed);
   void Hold(VehicleController& bus, float goal);
+  // Backs away from whatever the bus is pushing against (`pushing`: it stands with the pedal
+  // down), and resets it when that got nowhere twice. True when it drove the bus this frame.
+  bool Unwedge(VehicleController& bus, double now, bool pushing);
   float PeopleAhead(VehicleController& bus) const;
+  // What the driver asks of the controls, through its hands.
+  void Give(VehicleController& bus, const VehicleInput& wish);
+  // The route from where the bus stands through the stops still to serve to the finish.
+  bool Replan(VehicleController& bus);
+  void FindCrossings();
   void Report();
   void Progress();
   void Fail(const std::string& why);
@@ -62,6 +78,9 @@ class Autopilot {
 
   int target_;
   std::ostream& out_;
+  Hands hands_;
+  KeyboardHands keys_;
+  VehicleInput wish_;  // what the driver last asked for
   ListenerId sceneListener_ = 0;
   std::string scene_;
   double sceneSince_ = 0;    // game time the scene activated
@@ -73,6 +92,8 @@ class Autopilot {
   RoutePath route_;
   float along_ = 0;                 // metres along the route
   size_t stop_ = 0;                 // next stop of route_.StopDistances()
+  size_t servedBefore_ = 0;         // stops served before route_ was planned
+  std::vector<StreetSpot> spots_;   // the mission's stops then its finish
   Phase phase_ = Phase::ToStop;
   double phaseSince_ = 0;
   Handle<VehicleController> bus_;
@@ -90,6 +111,7 @@ class Autopilot {
   double blockedSince_ = -1;  // game time it first stood still with the pedal down
   double reverseUntil_ = -1;  // backing away from whatever it ran into, until then
   float reverseSteer_ = 0;
+  int backups_ = 0;           // times it backed away since it last made progress
   float wanted_ = 0;        // the speed it last aimed for, m/s
   float peopleLimit_ = 1e9f;  // the speed people ahead allowed, m/s
   std::vector<float> crossings_;  // route distances that lie on zebra crossings

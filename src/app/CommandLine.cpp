@@ -22,7 +22,8 @@ bool ParseSeed(const std::string& s, std::uint32_t& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citybus [--headless] [--seconds S] [--scene NAME] [--seed N] [--data-dir DIR]\n"
-         "                      [--promo-base URL] [--ads-ready] [--autoplay [--missions K]] [--quality N]\n"
+         "                      [--promo-base URL] [--ads-ready] [--autoplay [--missions K] [--keyboard]]\n"
+         "                      [--quality N]\n"
          "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--press NAME]... [--seed N]\n"
          "                      [--data-dir DIR]\n"
          "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
@@ -40,6 +41,8 @@ const char* CommandLine::Usage() {
          "  --autoplay      the game plays itself through the menus and K missions (default 15),\n"
          "                  then exits 0; a failed or stuck mission exits 1\n"
          "  --missions K    how many missions --autoplay completes\n"
+         "  --keyboard      --autoplay drives as a person at a keyboard: each control only -1, 0 or 1,\n"
+         "                  changed at most every 0.15 s, acting 0.25 s after it decides\n"
          "  --screenshot F  play in the window, write a PNG of it to F and exit 0\n"
          "  --after S       take the screenshot after S seconds of game time (default 3)\n"
          "  --quality N     start at graphics quality level N, 0 (fastest) to 5 (best)\n"
@@ -119,6 +122,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.adsReady = true;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
+    } else if (a == "--keyboard") {
+      cl.keyboard = true;
     } else if (a == "--missions") {
       const std::string* v = needValue(i, a);
       if (!v) return std::nullopt;
@@ -179,6 +184,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.missions && !cl.autoplay) {
     error = "citybus: --missions needs --autoplay";
+    return std::nullopt;
+  }
+  if (cl.keyboard && !cl.autoplay) {
+    error = "citybus: --keyboard needs --autoplay";
     return std::nullopt;
   }
   if (cl.screenshot && cl.headless) {

@@ -19,6 +19,7 @@ struct CommandLine {
   std::optional<std::string> promoBase;      // http(s) address the promotion descriptors come from
   bool autoplay = false;                     // the game drives itself (Autopilot)
   std::optional<int> missions;               // --missions: completions the autoplay aims for
+  bool keyboard = false;                     // --keyboard: the autoplay drives with a keyboard's keys
   bool adsReady = false;                     // the stand-in advert networks fill every request
   std::optional<std::filesystem::path> screenshot;  // PNG of the window to write, then exit
   std::optional<double> screenshotAfter;     // game seconds before the screenshot (default 3)

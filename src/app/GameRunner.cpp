@@ -40,7 +40,10 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err,
 
   // The game plays itself the same way in the window and without one; a person can watch.
   std::unique_ptr<Autopilot> pilot;
-  if (cl.autoplay) pilot = std::make_unique<Autopilot>(cl.missions.value_or(MissionRules::Count), out);
+  if (cl.autoplay) {
+    pilot = std::make_unique<Autopilot>(cl.missions.value_or(MissionRules::Count), out,
+                                        cl.keyboard ? Autopilot::Hands::Keyboard : Autopilot::Hands::Analogue);
+  }
   const auto wallStart = std::chrono::steady_clock::now();
   const double screenshotAt = cl.screenshotAfter.value_or(kDefaultScreenshotSeconds);
   size_t nextPress = 0;

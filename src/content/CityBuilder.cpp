@@ -216,14 +216,16 @@ void Blocks(Transform& root, const CityLayout& city) {
 }
 
 // Where buses halt at the missions' stops: the lane beside the curb, made walkable so the
-// passengers can reach the door.
+// passengers can reach the door. It reaches 2 m past the lane's middle, so passengers get to a
+// bus that the zone holds anywhere in it (the zone takes a bus that overlaps it by a little: its
+// near side may stand 1.5 m past the lane's middle).
 void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogData& missions) {
   auto addBay = [&](const StreetSpot& s) {
     const Vector3 lane = MissionCatalog::SpotPosition(s, city);
     const Vector3 h = CityLayout::Heading(s.from, s.to);
     const Vector3 right = CityLayout::RightOf(h);
     const float half = city.Settings().laneWidth * 0.5f;
-    const Vector3 inner = lane - right * 0.5f, outer = lane + right * (half + 0.1f);
+    const Vector3 inner = lane - right * 2.0f, outer = lane + right * (half + 0.1f);
     const Vector3 along = h * 9.0f;
     const size_t first = source.vertices.size();
     source.vertices.insert(source.vertices.end(), {inner - along, outer - along, outer + along, inner + along});

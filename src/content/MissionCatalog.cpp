@@ -48,6 +48,33 @@ bool Extend(std::vector<GridNode>& nodes, const StreetSpot& next, const CityLayo
 
 }  // namespace
 
+std::optional<std::vector<GridNode>> MissionCatalog::RouteNodesFrom(const StreetSpot& start,
+                                                                    const std::vector<StreetSpot>& via,
+                                                                    const CityLayout& city) {
+  // The shortest way may begin by turning back; then the bus first drives on to a crossing
+  // further (straight on if it can) and goes round from there.
+  auto through = [&](std::vector<GridNode> nodes) -> std::optional<std::vector<GridNode>> {
+    for (size_t k = 0; k < via.size(); ++k) {
+      const StreetSpot& s = via[k];
+      if (k == 0 && s.from == start.from && s.to == start.to && s.t >= start.t) continue;  // just ahead
+      if (!Extend(nodes, s, city)) return std::nullopt;
+    }
+    nodes.erase(nodes.begin());
+    return nodes;
+  };
+  if (std::optional<std::vector<GridNode>> direct = through({start.from, start.to})) return direct;
+  const GridNode ahead{2 * start.to.i - start.from.i, 2 * start.to.j - start.from.j};
+  const GridNode others[] = {ahead, {start.to.i + 1, start.to.j}, {start.to.i - 1, start.to.j},
+                             {start.to.i, start.to.j + 1}, {start.to.i, start.to.j - 1}};
+  std::optional<std::vector<GridNode>> best;
+  for (const GridNode& next : others) {
+    if (!city.IsNode(next) || next == start.from) continue;
+    std::optional<std::vector<GridNode>> way = through({start.from, start.to, next});
+    if (way && (!best || way->size() < best->size())) best = way;
+  }
+  return best;
+}
+
 Vector3 MissionCatalog::SpotPosition(const StreetSpot& s, const CityLayout& city) {
   return city.LanePoint(s.from, s.to, s.t);
 }

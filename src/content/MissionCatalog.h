@@ -47,6 +47,12 @@ class MissionCatalog {
   // end node to the finish street's end node, each neighbouring the next.
   static std::vector<GridNode> RouteNodes(const MissionCatalogData& data, const MissionPlan& m,
                                           const CityLayout& city);
+  // The nodes from a bus at `start` (on its street, heading for `start.to`) through the spots of
+  // `via` in order, as RouteNodes gives them; a first spot further along the bus's own street
+  // is reached without leaving it; a way that would begin by turning back goes round a block
+  // instead. Nullopt when the way needs a U-turn further on.
+  static std::optional<std::vector<GridNode>> RouteNodesFrom(const StreetSpot& start, const std::vector<StreetSpot>& via,
+                                                             const CityLayout& city);
   // Where a spot lies: the middle of its right-hand lane.
   static Vector3 SpotPosition(const StreetSpot& s, const CityLayout& city);
 };

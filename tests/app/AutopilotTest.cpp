@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "app/Autopilot.h"
+#include "app/CommandLine.h"
 #include "content/Scenes.h"
 #include "game/PrefKeys.h"
 #include "platform/Random.h"
@@ -71,6 +72,18 @@ TEST_F(AutopilotRun, WithEnoughXpItBuysTheNextBusInTheGarageAndDrivesIt) {
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedCar, -1), 1);
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning, -1), 700 - 600 + 300);
   EXPECT_NE(pilot.Summary(1, 1).find("; spent 600 XP on buses, 400 XP left"), std::string::npos) << pilot.Summary(1, 1);
+}
+
+TEST(AutopilotFlags, TheKeyboardDriverIsAskedForWithTheAutoplayAndOnlyWithIt) {
+  std::string error;
+  const std::optional<CommandLine> keys = CommandLine::Parse({"--headless", "--autoplay", "--keyboard"}, error);
+  ASSERT_TRUE(keys) << error;
+  EXPECT_TRUE(keys->keyboard);
+  const std::optional<CommandLine> plain = CommandLine::Parse({"--autoplay"}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_FALSE(plain->keyboard);
+  EXPECT_FALSE(CommandLine::Parse({"--keyboard"}, error));
+  EXPECT_EQ(error, "citybus: --keyboard needs --autoplay");
 }
 
 }  // namespace

@@ -51,3 +51,38 @@ TEST(RoutePath, TurnsAreSlowerThanStraightsAndProjectionFindsTheNearestPoint) {
   Vector3 p = path.PointAt(d) + Vector3(0.5f, 0, 0.5f);
   EXPECT_NEAR(path.Project(p, d - 10), d, 1.2f);
 }
+
+TEST(RoutePath, FromABusPutBackOnAnyLaneTheWayOnReachesTheSpotsStillToServe) {
+  Shipped s = Load();
+  using Nodes = std::vector<GridNode>;
+  struct Case {
+    const char* what;
+    StreetSpot bus;
+    std::vector<StreetSpot> via;
+    std::optional<Nodes> nodes;
+  };
+  const StreetSpot finish{{2, 1}, {2, 2}, 0.5f};
+  const Case cases[] = {
+      {"the stop further along the bus's street", {{1, 1}, {2, 1}, 0.2f}, {{{1, 1}, {2, 1}, 0.6f}, finish},
+       Nodes{{2, 1}, {2, 2}}},
+      {"the stop behind the bus: once round the block", {{1, 1}, {2, 1}, 0.8f}, {{{1, 1}, {2, 1}, 0.3f}},
+       Nodes{{2, 1}, {2, 2}, {1, 2}, {1, 1}, {2, 1}}},
+      {"the finish streets away", {{0, 0}, {1, 0}, 0.5f}, {finish}, Nodes{{1, 0}, {2, 0}, {2, 1}, {2, 2}}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Nodes> got = MissionCatalog::RouteNodesFrom(c.bus, c.via, s.city);
+    ASSERT_EQ(got.has_value(), c.nodes.has_value()) << c.what;
+    ASSERT_EQ(got->size(), c.nodes->size()) << c.what;
+    for (size_t k = 0; k < got->size(); ++k) EXPECT_EQ((*got)[k], (*c.nodes)[k]) << c.what << ", node " << k;
+    // The path through them passes every spot in order and ends at the last.
+    std::vector<Vector3> stops;
+    for (size_t k = 0; k + 1 < c.via.size(); ++k) stops.push_back(MissionCatalog::SpotPosition(c.via[k], s.city));
+    const Vector3 start = MissionCatalog::SpotPosition(c.bus, s.city);
+    RoutePath path = RoutePath::Build(s.city, start, *got, stops, MissionCatalog::SpotPosition(c.via.back(), s.city));
+    EXPECT_LT(Vector3::Distance(path.Points().back().position, MissionCatalog::SpotPosition(c.via.back(), s.city)), 0.01f)
+        << c.what;
+    for (size_t k = 0; k < stops.size(); ++k) {
+      EXPECT_LT(Vector3::Distance(path.PointAt(path.StopDistances()[k]), stops[k]), 0.01f) << c.what;
+    }
+  }
+}
