@@ -35,7 +35,7 @@ class AICharacterControl : public Behaviour {
   static constexpr float kMinShoveSpeed = 3.0f;
   static constexpr float kMaxShoveSpeed = 9.0f;
   static constexpr float kShoveSeconds = 1.0f;
-  static constexpr float kRejoinRadiusM = 5.0f;
+  static constexpr float kRejoinRadiusM = 8.0f;  // wider than half a road
 
   // The wander step: a new random destination once the pedestrian has nearly stopped.
   virtual void MuckAbout();

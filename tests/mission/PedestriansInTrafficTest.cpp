@@ -1,6 +1,7 @@
-// A pedestrian on a zebra crossing of the real "Gameplay" scene, in the lane of the mission's
-// own bus: below the kill speed the bus shoves the walker aside and keeps its pace; above it
-// the walker dies and the bus hardly notices.
+// A pedestrian standing in the lane of the mission's own bus, in the real "Gameplay" scene:
+// below the kill speed the bus shoves the walker aside and keeps its pace (one that stood
+// off the walkable mesh is back on it afterwards); above it the walker dies and the bus
+// hardly notices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +34,9 @@ namespace {
 
 struct StreetHit {
   const char* name;
-  float kmh;  // the bus's speed as it reaches the crossing
+  float kmh;  // the bus's speed as it reaches the walker
   bool dies;
+  bool onCrossing;  // on the zebra crossing (walkable), or in the middle of the street (not)
 };
 
 void PrintTo(const StreetHit& c, std::ostream* os) { *os << c.kmh << " km/h"; }
@@ -69,19 +71,20 @@ TEST_P(PedestrianInTraffic, ABusBelowTheKillSpeedShovesTheWalkerAsideAndAboveItK
   GamePlayController* run = GamePlayController::instance.Get();
   ASSERT_NE(run, nullptr);
 
-  // A straight street off the mission's route, east toward the next intersection; the zebra
-  // crossing before that intersection, in the bus's lane.
+  // A straight street off the mission's route, east toward the next intersection; in the
+  // bus's lane, the zebra crossing before that intersection or the middle of the street.
   const CityLayout& city = CityBuilder::City();
   const GridNode from{3, 3}, to{4, 3};
   const Vector3 heading = CityLayout::Heading(from, to);
   const Vector3 right = CityLayout::RightOf(heading);
-  const Vector3 crossing = city.NodePosition(to) - heading * (city.RoadWidth() * 0.5f + 1.5f) +
-                           right * (city.Settings().laneWidth * 0.5f);
+  const Vector3 crossing = c.onCrossing ? city.NodePosition(to) - heading * (city.RoadWidth() * 0.5f + 1.5f) +
+                                              right * (city.Settings().laneWidth * 0.5f)
+                                        : city.LanePoint(from, to, 0.5f);
   GameObject& walker = Object::Instantiate(GameplayTemplates::Pedestrian(), crossing, Quaternion::LookRotation(right));
   Handle<GameObject> alive = walker;
   Frames(2);
   NavMeshAgent& agent = *walker.GetComponent<NavMeshAgent>();
-  ASSERT_TRUE(agent.IsOnNavMesh()) << "the crossing is walkable";
+  ASSERT_EQ(agent.IsOnNavMesh(), c.onCrossing) << "the crossing is walkable, the lane is not";
   const float pace = agent.Speed();
   agent.SetSpeed(0);  // stands on the crossing until the bus has been by
 
@@ -134,8 +137,9 @@ TEST_P(PedestrianInTraffic, ABusBelowTheKillSpeedShovesTheWalkerAsideAndAboveItK
   EXPECT_GT(std::fabs(Vector3::Dot(stands - crossing, right)), halfWidth + 0.3f) << "beside the bus's path";
   NavMeshHit on;
   EXPECT_TRUE(NavMesh::SamplePosition(stands, on, 0.2f)) << "on the walkable mesh, not in the road or a wall";
+  EXPECT_TRUE(agent.IsOnNavMesh());
   agent.SetSpeed(pace);
-  float walked = 0;
+  float walked = 0;  // from where it stands now
   Vector3 last = stands;
   for (int f = 0; f < 300; ++f) {
     Frames(1);
@@ -146,8 +150,9 @@ TEST_P(PedestrianInTraffic, ABusBelowTheKillSpeedShovesTheWalkerAsideAndAboveItK
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PedestrianInTraffic,
-                         ::testing::Values(StreetHit{"ThirtyKmhShoves", 30.0f, false},
-                                           StreetHit{"FortyKmhKills", 40.0f, true}),
+                         ::testing::Values(StreetHit{"ThirtyKmhShoves", 30.0f, false, true},
+                                           StreetHit{"FortyKmhKills", 40.0f, true, true},
+                                           StreetHit{"ThirtyKmhShovesOneInTheLaneBackOntoTheSidewalk", 30.0f, false, false}),
                          [](const ::testing::TestParamInfo<StreetHit>& info) { return std::string(info.param.name); });
 
 }  // namespace
