@@ -303,6 +303,8 @@ Template Pedestrian() {
     Rigidbody& body = p.AddComponent<Rigidbody>();
     body.SetMass(70);
     body.SetKinematic(true);  // carried by its agent; the ragdoll takes over when it dies
+    // A walker is no bollard: a bus passes through it and it is shoved aside (or killed).
+    body.SetContactResponse(false);
     body.SetFreezeRotation(true);
     // The capsule sits on the centre of mass, so the body is the capsule itself rather than a
     // compound: rays that skip people then reject it without testing its shape.

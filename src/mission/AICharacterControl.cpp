@@ -1,10 +1,13 @@
 #include "mission/AICharacterControl.h"
 
+#include <algorithm>
+
 #include "platform/characters/Ragdoll.h"
 
 #include "core/GamePlayController.h"
 #include "game/GameTags.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/navigation/NavMesh.h"
@@ -23,6 +26,7 @@ void AICharacterControl::Start() {
 }
 
 void AICharacterControl::Update() {
+  if (shoveLeft_ > 0) Shove(Time::DeltaTime());
   NavMeshAgent* a = agent.Get();
   if (!a || !a->IsActiveAndEnabled()) return;
   if (!a->PathPending()) MuckAbout();
@@ -66,14 +70,95 @@ void AICharacterControl::OnCollisionEnter(Collision& collision) {
   bool byVehicle = collision.collider->CompareTag(GameTags::Vehicle);
   bool byFastBus = false;
   if (collision.collider->CompareTag(GameTags::PlayerCollider)) {
-    // The bus's speed as it struck. Its velocity now has already been cut by this contact
-    // (a pedestrian's body is kinematic), so a bus at any speed would pass the test.
+    // The bus's own speed as it struck: the relative velocity is taken from before the step,
+    // and the pedestrian's walking pace is added back.
     Rigidbody* own = GetComponent<Rigidbody>();
     const Vector3 struck = collision.relativeVelocity + (own ? own->Velocity() : Vector3::Zero());
     float speed = collision.rigidbody ? struck.Magnitude() : 0.0f;
     byFastBus = speed > kKillSpeed;
   }
-  if (byVehicle || byFastBus) Die();
+  if (byVehicle || byFastBus) {
+    Die();
+  } else if (collision.rigidbody && !collision.rigidbody->IsKinematic()) {
+    StepAside(collision);
+  }
+}
+
+float AICharacterControl::HalfWidthAlong(Vector3 axis) const {
+  for (Collider* c : GetGameObject().GetComponents<Collider>()) {
+    if (c->IsTrigger() || !c->IsInWorld()) continue;
+    const Collider::Span own = c->SpanAlong(axis);
+    return (own.max - own.min) * 0.5f;
+  }
+  return 0;
+}
+
+void AICharacterControl::StepAside(const Collision& collision) {
+  Collider& other = *collision.collider;
+  Vector3 along{collision.relativeVelocity.x, 0, collision.relativeVelocity.z};
+  if (along.Magnitude() < 0.3f) {
+    // Barely moving into each other: out past the side of the other body, as it faces.
+    along = other.GetTransform().Forward();
+    along.y = 0;
+  }
+  if (along.Magnitude() < 1e-3f) return;  // struck from straight above or below: no way out sideways
+  along = along.Normalized();
+  const Vector3 right = Vector3::Cross(Vector3::Up(), along);
+  const Vector3 at = GetTransform().Position();
+  const float half = HalfWidthAlong(right) + kShoveClearanceM;
+  const Collider::Span span = other.SpanAlong(right);
+  const float mine = Vector3::Dot(at, right);
+  const float nearSide = mine >= (span.min + span.max) * 0.5f ? 1.0f : -1.0f;
+  // Off to the side where it can stand: the mesh may end at a kerb or a wall on one side.
+  const NavMeshAgent* a = agent.Get();
+  const int areas = a ? a->AreaMask() : NavMesh::AllAreas;
+  auto standsOn = [&](float side) {
+    const float edge = side > 0 ? span.max + half : span.min - half;
+    NavMeshHit hit;
+    return NavMesh::SamplePosition(at + right * (edge - mine), hit, 0.6f, areas);
+  };
+  const float side = standsOn(nearSide) || !standsOn(-nearSide) ? nearSide : -nearSide;
+  shovedBy_ = other;
+  shoveAcross_ = right * side;
+  shoveAlong_ = along;
+  shoveSpeed_ = std::clamp(Vector3{collision.relativeVelocity.x, 0, collision.relativeVelocity.z}.Magnitude(),
+                           kMinShoveSpeed, kMaxShoveSpeed);
+  shoveLeft_ = kShoveSeconds;
+}
+
+void AICharacterControl::Shove(float dt) {
+  Collider* other = shovedBy_.Get();
+  if (!other || !other->IsInWorld()) {
+    EndShove();
+    return;
+  }
+  Transform& t = GetTransform();
+  const Vector3 at = t.Position();
+  // Ahead of the shover or already behind it: out of its way.
+  const float pastEnds = HalfWidthAlong(shoveAlong_) + kShoveClearanceM;
+  const Collider::Span length = other->SpanAlong(shoveAlong_);
+  const float along = Vector3::Dot(at, shoveAlong_);
+  const float edge = other->SpanAlong(shoveAcross_).max + HalfWidthAlong(shoveAcross_) + kShoveClearanceM;
+  const float left = edge - Vector3::Dot(at, shoveAcross_);
+  if (left <= 0 || along < length.min - pastEnds || along > length.max + pastEnds) {
+    EndShove();
+    return;
+  }
+  // The agent follows the body over the mesh and holds it there: a pedestrian pushed against
+  // a wall or a kerb stays on its side of it.
+  t.SetPosition(at + shoveAcross_ * std::min(left, shoveSpeed_ * dt));
+  shoveLeft_ -= dt;
+  if (shoveLeft_ <= 0) EndShove();
+}
+
+void AICharacterControl::EndShove() {
+  shoveLeft_ = 0;
+  shovedBy_ = nullptr;
+  // One that stood off the mesh when it was struck goes back onto it, to wander again.
+  NavMeshAgent* a = agent.Get();
+  if (!a || !a->IsActiveAndEnabled() || a->IsOnNavMesh()) return;
+  NavMeshHit hit;
+  if (NavMesh::SamplePosition(GetTransform().Position(), hit, kRejoinRadiusM, a->AreaMask())) a->Warp(hit.position);
 }
 
 void AICharacterControl::Die() {

@@ -1,5 +1,7 @@
 // A pedestrian: wanders the navigation mesh, and dies under a vehicle: ragdoll, death sound,
-// one more kill for the mission, removed 10 seconds later.
+// one more kill for the mission, removed 10 seconds later. A living pedestrian stops nothing:
+// its body takes no contact response, and whatever strikes it without killing it (a bus
+// below the kill speed) shoves it sideways, out of that body's path, over the mesh.
 #pragma once
 
 #include <limits>
@@ -12,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/characters/HumanoidMotor.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
 
 class AICharacterControl : public Behaviour {
  public:
@@ -25,6 +28,14 @@ class AICharacterControl : public Behaviour {
 
   static constexpr float kKillSpeed = 10.0f;      // m/s of a "PlayerCollider" body
   static constexpr float kRemoveAfterSeconds = 10.0f;
+  // A shove carries the pedestrian this far clear of the shover's side (m, beyond its own
+  // half width), at the speed it was struck with held to these limits (m/s), for at most
+  // kShoveSeconds; a pedestrian it left off the mesh rejoins it within kRejoinRadiusM.
+  static constexpr float kShoveClearanceM = 0.5f;
+  static constexpr float kMinShoveSpeed = 3.0f;
+  static constexpr float kMaxShoveSpeed = 9.0f;
+  static constexpr float kShoveSeconds = 1.0f;
+  static constexpr float kRejoinRadiusM = 8.0f;  // wider than half a road
 
   // The wander step: a new random destination once the pedestrian has nearly stopped.
   virtual void MuckAbout();
@@ -43,5 +54,19 @@ class AICharacterControl : public Behaviour {
 
  private:
   void Die();
+  // Starts a shove away from the body of this contact: sideways to the way it travels, to
+  // the side with mesh to stand on (the nearer side when both have).
+  void StepAside(const Collision& collision);
+  // One frame of the shove; ends it once clear of the shover or when its time is up.
+  void Shove(float dt);
+  void EndShove();
+  // Half the pedestrian's own width along `axis`, m.
+  float HalfWidthAlong(Vector3 axis) const;
+
   bool dead_ = false;
+  Handle<Collider> shovedBy_;
+  Vector3 shoveAcross_;   // unit, on the ground: the way out
+  Vector3 shoveAlong_;    // unit, on the ground: the way the shover travels
+  float shoveSpeed_ = 0;  // m/s
+  float shoveLeft_ = 0;   // s; 0 when not shoved
 };

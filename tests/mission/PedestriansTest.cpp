@@ -27,6 +27,7 @@ class Pedestrians : public MissionTest {
     Rigidbody& body = p.AddComponent<Rigidbody>();
     body.SetMass(70);
     body.SetKinematic(true);
+    body.SetContactResponse(false);
     body.SetFreezeRotation(true);
     CapsuleCollider& solid = p.AddComponent<CapsuleCollider>();
     solid.SetRadius(0.3f);

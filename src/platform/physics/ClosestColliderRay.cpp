@@ -58,7 +58,11 @@ void ClosestColliderRay::TestBox(const btCollisionObject& object, const btTransf
 bool ClosestColliderRay::needsCollision(btBroadphaseProxy* proxy) const {
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (object == ignore_) return false;
-  if (!hitTriggers_ && !object->hasContactResponse()) return false;
+  // A trigger has an object of its own without contact response; a body without response
+  // (a walker that steps aside) is still solid to casts.
+  if (!hitTriggers_ && !object->hasContactResponse() && object->getInternalType() != btCollisionObject::CO_RIGID_BODY) {
+    return false;
+  }
   // Bullet asks through a const callback it owns no copy of; the hit it keeps is ours.
   auto* self = const_cast<ClosestColliderRay*>(this);
   const btCollisionShape* shape = object->getCollisionShape();

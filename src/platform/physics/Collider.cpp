@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -37,6 +38,29 @@ bool Collider::TakeOutOfWorld() {
 
 void Collider::PutBackInWorld() {
   if (IsActiveAndEnabled() && !registered_) world_->Register(*this);
+}
+
+Collider::Span Collider::SpanAlong(Vector3 worldAxis) const {
+  const Transform& t = GetTransform();
+  const Vector3 centre = t.TransformPoint(center_);
+  const float mid = Vector3::Dot(centre, worldAxis);
+  if (!registered_ || !shape_) return {mid, mid};
+  // The shape stands at the collider's centre, turned as its object is (its scale is in it).
+  const Quaternion rotation = t.Rotation();
+  if (shape_->isConvex()) {
+    const auto& convex = static_cast<const btConvexShape&>(*shape_);
+    const btVector3 local = ToBt(rotation.Inverse() * worldAxis);
+    const float reach = static_cast<float>(local.dot(convex.localGetSupportingVertex(local)));
+    const float back = static_cast<float>(local.dot(convex.localGetSupportingVertex(-local)));
+    return {mid + back, mid + reach};
+  }
+  btVector3 low, high;
+  shape_->getAabb(ToBt(centre, rotation), low, high);
+  const Vector3 middle = FromBt((low + high) * 0.5f);
+  const Vector3 half = FromBt((high - low) * 0.5f);
+  const float extent = std::fabs(worldAxis.x) * half.x + std::fabs(worldAxis.y) * half.y + std::fabs(worldAxis.z) * half.z;
+  const float at = Vector3::Dot(middle, worldAxis);
+  return {at - extent, at + extent};
 }
 
 GameObject& Collider::ReportedObject() const {

@@ -37,6 +37,16 @@ class Collider : public Component {
   // In the world: enabled, on an active object of a running scene.
   bool IsInWorld() const { return registered_; }
 
+  // How far the shape reaches along a world direction, as it stands now: the least and the
+  // greatest dot product of `worldAxis` (unit) with its points, metres. What a script needs
+  // to step something clear of it. A collider that is not in the world, or has no shape yet,
+  // spans the single point of its centre.
+  struct Span {
+    float min = 0;
+    float max = 0;
+  };
+  Span SpanAlong(Vector3 worldAxis) const;
+
  protected:
   // The Bullet shape at the collider's size times `scale` (the object's lossy scale, each
   // component >= 0), centred on the origin. Subclasses answer.

@@ -625,9 +625,6 @@ void PhysicsWorld::CollectEvents() {
     if (points == 0) continue;
     const btCollisionObject& o0 = *m->getBody0();
     const btCollisionObject& o1 = *m->getBody1();
-    const bool trigger0 = !o0.hasContactResponse();
-    const bool trigger1 = !o1.hasContactResponse();
-    if (trigger0 && trigger1) continue;
     Collider* last0 = nullptr;
     Collider* last1 = nullptr;
     for (int k = 0; k < points; ++k) {
@@ -638,6 +635,11 @@ void PhysicsWorld::CollectEvents() {
       last0 = c0;
       last1 = c1;
       if (c0->body_ && c0->body_ == c1->body_) continue;  // a body never meets itself
+      // A trigger by its collider, not by Bullet's response flag: a body without contact
+      // response (Rigidbody::SetContactResponse) still has solid parts and reports contacts.
+      const bool trigger0 = c0->trigger_;
+      const bool trigger1 = c1->trigger_;
+      if (trigger0 && trigger1) continue;
       if (trigger0 || trigger1) {
         Collider* trig = trigger0 ? c0 : c1;
         Collider* other = trigger0 ? c1 : c0;

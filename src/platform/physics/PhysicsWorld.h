@@ -154,7 +154,11 @@ class PhysicsWorld final : public EngineSystem {
 //   a step), and on the first step without it OnTriggerExit. A collider that leaves the
 //   world (disabled, its object hidden or destroyed) gets its exits at once, both sides.
 // - Collision-begin: the same manifolds give the solid pairs touching this step; a pair that
-//   did not touch at the last step gets OnCollisionEnter on both sides.
+//   did not touch at the last step gets OnCollisionEnter on both sides. Which side is a
+//   trigger is read from the colliders: a body whose contact response is off also has no
+//   response in Bullet's eyes, yet its parts are solid. The solver leaves its contacts alone,
+//   Bullet still keeps their manifolds, so they begin, are reported and last like any other,
+//   with the velocities from before the step (which nothing has cut).
 // - Delivery: the step's events are collected first (exits, then enters, then stays, then
 //   collisions), then delivered through Handles, so callbacks may destroy, disable or create
 //   colliders and objects: an event whose collider has gone or left the world is skipped,

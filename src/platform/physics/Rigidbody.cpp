@@ -116,6 +116,15 @@ void Rigidbody::SetKinematic(bool kinematic) {
   body.activate(true);
 }
 
+void Rigidbody::SetContactResponse(bool on) {
+  contactResponse_ = on;
+  // Bullet reads the flag each time it pairs contacts with the solver; nothing to rebuild.
+  const int flags = body_->getCollisionFlags();
+  body_->setCollisionFlags(on ? (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                              : (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE));
+  body_->activate(true);
+}
+
 void Rigidbody::SetUseGravity(bool on) {
   useGravity_ = on;
   int flags = body_->getFlags();

@@ -74,6 +74,13 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  // Contact response: with it off the solver ignores this body's contacts, so nothing it
+  // touches is pushed by it, nor it by them, yet every contact is still reported
+  // (OnCollisionEnter on both sides, with the relative velocity as it struck). For a body
+  // whose script moves it out of the way itself. On by default.
+  bool ContactResponse() const { return contactResponse_; }
+  void SetContactResponse(bool on);
+
   // Continuous collision: a small, fast body (a ragdoll's bone, a thrown prop) is stopped
   // where it meets something during a step instead of sinking into it or passing through.
   // Off by default; it costs a sweep per step while the body moves fast.
@@ -113,6 +120,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05f;
   bool sleepingAllowed_ = true;
   bool continuous_ = false;
+  bool contactResponse_ = true;
   Vector3 centerOfMass_;
 
   std::unique_ptr<btCollisionShape> emptyShape_;  // until a solid collider joins

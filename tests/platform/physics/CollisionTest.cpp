@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
@@ -111,6 +112,59 @@ TEST_F(Collisions, KinematicBodiesPushMovingOnesButMeetNothingStatic) {
   EXPECT_EQ(Count("pusher", "hit"), 1);
   EXPECT_GT(crate.GetTransform().Position().x, 0.5f) << "pushed along";
   EXPECT_NEAR(kin.Velocity().x, 2.5f, 0.01f) << "its speed comes from its moves";
+}
+
+TEST_F(Collisions, ABodyWithoutContactResponseIsPassedThroughYetBothSidesHearTheHitAndCastsFindIt) {
+  GameObject& post = Box("post", {0, 0, 0}, {0.6f, 2, 0.6f});
+  post.SetTag("Post");
+  Body(post, 70, true).SetContactResponse(false);
+  Listen(post, "post");
+  GameObject& cart = Box("cart", {-3, 0, 0}, {2, 1, 2});
+  cart.SetTag("Cart");
+  Rigidbody& rb = Body(cart, 1000);
+  rb.SetUseGravity(false);
+  Listen(cart, "cart");
+  Steps(1);
+  rb.SetVelocity({5, 0, 0});
+  Steps(60);
+
+  EXPECT_NEAR(rb.Velocity().x, 5, 1e-3f) << "nothing slowed it";
+  EXPECT_GT(cart.GetTransform().Position().x, 2.5f) << "through the post and out the other side";
+  ASSERT_EQ(Count("post", "hit"), 1) << "one contact, begun once however long it lasted";
+  ASSERT_EQ(Count("cart", "hit"), 1);
+  EXPECT_EQ(Of("post", "hit")[0].other, "Cart/Cart");
+  EXPECT_NEAR(Of("post", "hit")[0].collision.relativeVelocity.x, 5, 0.05f) << "the speed it struck with";
+  EXPECT_NEAR(Of("cart", "hit")[0].collision.relativeVelocity.x, -5, 0.05f);
+  EXPECT_EQ(Count("post", "enter") + Count("cart", "enter"), 0) << "a contact, not a trigger";
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Linecast({0, 5, 0}, {0, -5, 0}, Layers::kAllLayers, &hit)) << "still solid to casts";
+  EXPECT_EQ(&hit.collider->GetGameObject(), &post);
+  post.GetComponent<Rigidbody>()->SetContactResponse(true);
+  rb.SetVelocity({-5, 0, 0});
+  Steps(60);
+  EXPECT_GT(cart.GetTransform().Position().x, 0.9f) << "with its response back, the post stops the cart";
+}
+
+TEST_F(Collisions, AColliderSpansWhatItsTurnedShapeCoversAlongAnAxis) {
+  GameObject& slab = Box("slab", {10, 0, 0}, {2, 1, 4});
+  slab.GetTransform().SetRotation(Quaternion::Euler({0, 90, 0}));
+  const BoxCollider& box = *slab.GetComponent<BoxCollider>();
+  const Collider::Span before = box.SpanAlong({1, 0, 0});
+  EXPECT_EQ(before.min, before.max) << "no shape before it is placed: its centre alone";
+  Steps(1);
+  struct Axis {
+    Vector3 axis;
+    float min, max;
+  };
+  const float diagonal = 3.0f / std::sqrt(2.0f);  // half extents 2 along x and 1 along z, turned
+  for (const Axis& a : {Axis{{1, 0, 0}, 8, 12}, Axis{{0, 0, 1}, -1, 1}, Axis{{0, -1, 0}, -0.5f, 0.5f},
+                        Axis{Vector3{1, 0, 1}.Normalized(), 10 / std::sqrt(2.0f) - diagonal,
+                             10 / std::sqrt(2.0f) + diagonal}}) {
+    const Collider::Span s = box.SpanAlong(a.axis);
+    EXPECT_NEAR(s.min, a.min, 0.06f) << a.axis.x << " " << a.axis.y << " " << a.axis.z;
+    EXPECT_NEAR(s.max, a.max, 0.06f) << a.axis.x << " " << a.axis.y << " " << a.axis.z;
+  }
 }
 
 }  // namespace
