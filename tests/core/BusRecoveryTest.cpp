@@ -102,14 +102,18 @@ TEST_F(BusRecovery, RAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStop
     Vector3 euler;
     Vector3 velocity;
     bool fromPauseMenu;
+    Vector3 facing;  // the way the bus must face after, when only one lane will do
   };
   // The street from node (1, 1) to (2, 1) runs along x at z = 77; its sidewalks are 6.5 to
-  // 10.5 m either side, and a building of block (1, 1) stands at about (97, 97).
+  // 10.5 m either side, and a building of block (1, 1) stands at about (97, 97). Mission 0's
+  // stop is on the street north from node (0, 1), at z = 115.5.
   const Case cases[] = {
-      {"askew on the sidewalk", {115, 0.5f, 85}, {0, 45, 0}, {}, false},
-      {"sliding sideways", {115, 0.6f, 74}, {0, 90, 0}, {0, 0, 12}, false},
-      {"on its roof", {120, 1.8f, 79}, {0, 0, 180}, {}, false},
-      {"inside a building", {97, 2, 97}, {0, 10, 0}, {}, true},
+      {"askew on the sidewalk", {115, 0.5f, 85}, {0, 45, 0}, {}, false, {}},
+      {"sliding sideways", {115, 0.6f, 74}, {0, 90, 0}, {0, 0, 12}, false, {}},
+      {"on its roof", {120, 1.8f, 79}, {0, 0, 180}, {}, false, {}},
+      {"inside a building", {97, 2, 97}, {0, 10, 0}, {}, true, {}},
+      // As near to the cross street's lane as to its own street's: back along its own street.
+      {"past the stop, at the next crossing", {3.2f, 0.5f, 150.9f}, {0, 0, 0}, {}, false, {0, 0, -1}},
   };
   int resets = Recovery().Resets();
   for (const Case& c : cases) {
@@ -128,6 +132,9 @@ TEST_F(BusRecovery, RAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStop
     }
     EXPECT_EQ(Recovery().Resets(), ++resets) << c.what;
     EXPECT_LT(Vector3::Distance(BusTransform().Position(), c.at), 40.0f) << c.what << ": the nearest lane";
+    if (c.facing.SqrMagnitude() > 0) {
+      EXPECT_GT(Vector3::Dot(BusTransform().Forward(), c.facing), 0.98f) << c.what;
+    }
     ExpectOnALaneTowardTheTarget(c.what);
   }
   EXPECT_EQ(MissionStatus::Current().kills, 0) << "a reset is no kill";

@@ -14,8 +14,9 @@
 
 namespace {
 
-// A lane that faces away from where the driver is headed must be this much nearer to win:
-// about the width of a street, so the other side of the same street is taken instead.
+// A lane that faces straight away from where the driver is headed must be this much nearer to
+// win (about the width of a street, so the other side of the same street is taken instead); one
+// that runs across that way, half as much.
 constexpr float kWrongWayPenaltyM = 15.0f;
 
 Vector3 Level(Vector3 v) { return {v.x, 0, v.z}; }
@@ -45,7 +46,7 @@ std::optional<VehicleRecovery::Pose> VehicleRecovery::NearestLane(Vector3 positi
     float score = Vector3::Distance(p, q);
     // Which way is right: toward the target along the street, or the way the vehicle faced.
     const Vector3 want = Towards ? Level(*Towards - q) : facing;
-    if (want.SqrMagnitude() > 1e-6f && Vector3::Dot(dir, want.Normalized()) < 0) score += kWrongWayPenaltyM;
+    if (want.SqrMagnitude() > 1e-6f) score += kWrongWayPenaltyM * (1.0f - Vector3::Dot(dir, want.Normalized())) * 0.5f;
     if (!best || score < bestScore) {
       bestScore = score;
       best = Pose{Vector3::Lerp(lane.from, lane.to, t), dir};
