@@ -133,7 +133,7 @@ void BuildHud() {
   pause.GetGameObject().SetActive(false);
   FreeDriveKeys& keys = canvas.GetGameObject().AddComponent<FreeDriveKeys>();
   keys.PausePanel = pause.GetGameObject();
-  Panel& hint = MakePanel(canvas, "ResetHint", 0, 60, 760, 100, {0, 0, 0, 0.55f});
+  Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
   MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
   hint.GetGameObject().SetActive(false);
   keys.ResetHint = hint.GetGameObject();

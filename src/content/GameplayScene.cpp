@@ -63,7 +63,7 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
   ui.ParkingImage = ring;
 
   // Offered while the bus is stuck.
-  Panel& hint = MakePanel(canvas, "ResetHint", 0, 60, 760, 100, {0, 0, 0, 0.55f});
+  Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
   MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
   keys.ResetHint = Hidden(hint);
 

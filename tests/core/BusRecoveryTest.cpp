@@ -93,7 +93,7 @@ class BusRecovery : public EngineTest {
   }
 };
 
-TEST_F(BusRecovery, RAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStopForNothing) {
+TEST_F(BusRecovery, RThePadsBackButtonAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStopForNothing) {
   Bus()->GetComponent<PlayerDriver>()->SetEnabled(false);
   const int earning = PreferenceStore::GetInt(PrefKeys::Earning, 0);
   struct Case {
@@ -101,19 +101,19 @@ TEST_F(BusRecovery, RAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStop
     Vector3 at;
     Vector3 euler;
     Vector3 velocity;
-    bool fromPauseMenu;
+    enum { RKey, PadBack, PauseMenu } how;
     Vector3 facing;  // the way the bus must face after, when only one lane will do
   };
   // The street from node (1, 1) to (2, 1) runs along x at z = 77; its sidewalks are 6.5 to
   // 10.5 m either side, and a building of block (1, 1) stands at about (97, 97). Mission 0's
   // stop is on the street north from node (0, 1), at z = 115.5.
   const Case cases[] = {
-      {"askew on the sidewalk", {115, 0.5f, 85}, {0, 45, 0}, {}, false, {}},
-      {"sliding sideways", {115, 0.6f, 74}, {0, 90, 0}, {0, 0, 12}, false, {}},
-      {"on its roof", {120, 1.8f, 79}, {0, 0, 180}, {}, false, {}},
-      {"inside a building", {97, 2, 97}, {0, 10, 0}, {}, true, {}},
+      {"askew on the sidewalk", {115, 0.5f, 85}, {0, 45, 0}, {}, Case::RKey, {}},
+      {"sliding sideways", {115, 0.6f, 74}, {0, 90, 0}, {0, 0, 12}, Case::PadBack, {}},
+      {"on its roof", {120, 1.8f, 79}, {0, 0, 180}, {}, Case::RKey, {}},
+      {"inside a building", {97, 2, 97}, {0, 10, 0}, {}, Case::PauseMenu, {}},
       // As near to the cross street's lane as to its own street's: back along its own street.
-      {"past the stop, at the next crossing", {3.2f, 0.5f, 150.9f}, {0, 0, 0}, {}, false, {0, 0, -1}},
+      {"past the stop, at the next crossing", {3.2f, 0.5f, 150.9f}, {0, 0, 0}, {}, Case::RKey, {0, 0, -1}},
   };
   int resets = Recovery().Resets();
   for (const Case& c : cases) {
@@ -121,12 +121,18 @@ TEST_F(BusRecovery, RAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStop
     BusTransform().SetRotation(Quaternion::Euler(c.euler));
     Bus()->GetComponent<Rigidbody>()->SetVelocity(c.velocity);
     Frames(1);
-    if (c.fromPauseMenu) {
+    if (c.how == Case::PauseMenu) {
       Tap(KeyCode::Escape);
       ASSERT_EQ(Time::TimeScale(), 0.0f);
       ASSERT_TRUE(Button::PressNamed(ButtonNames::PauseResetBus)) << c.what;
       EXPECT_EQ(Time::TimeScale(), 1.0f) << c.what << ": the pause menu closes";
       EXPECT_FALSE(gameplayUImanager::instance->PausePanel->ActiveSelf()) << c.what;
+    } else if (c.how == Case::PadBack) {
+      InputFeed::PadConnected(true);
+      InputFeed::PadButton(GamepadButton::Back, true);
+      Frames(1);
+      InputFeed::PadButton(GamepadButton::Back, false);
+      Frames(1);
     } else {
       Tap(KeyCode::R);
     }
