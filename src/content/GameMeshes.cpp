@@ -22,6 +22,33 @@ Vector3 BusWheelPosition(int wheel, float length, float width, float radius, flo
   return {x, radius, z};
 }
 
+std::vector<BusDoorway> BusDoorways(float length, float height) {
+  const float floorY = 0.35f, roofY = height - 0.35f, hz = length * 0.5f;
+  return {{hz - 1.6f, floorY + 0.1f, roofY, 1.2f}, {0.4f, floorY + 0.1f, roofY, 1.2f}};
+}
+
+std::shared_ptr<Mesh> BusDoorLeaf(float width, float height) {
+  MeshBuilder b("BusDoorLeaf");
+  const float frame = 0.07f;
+  b.SetColor({0.15f, 0.16f, 0.17f, 1});
+  b.AddBox({0, height * 0.5f - frame * 0.5f, 0}, {0.04f, frame, width});
+  b.AddBox({0, -height * 0.5f + 0.25f, 0}, {0.04f, 0.5f, width});  // the kick plate
+  b.AddBox({0, 0, width * 0.5f - frame * 0.5f}, {0.04f, height, frame});
+  b.AddBox({0, 0, -width * 0.5f + frame * 0.5f}, {0.04f, height, frame});
+  b.BeginSubMesh();
+  b.AddBox({0, 0.25f - frame * 0.5f, 0}, {0.02f, height - 0.5f - frame, width - 2 * frame});
+  return b.Build();
+}
+
+std::shared_ptr<Mesh> BusDoorOpening(float width, float height) {
+  MeshBuilder b("BusDoorOpening");
+  // The lit inside: an open door shows from afar, even on a dark bus.
+  b.SetGlow(0.6f);
+  b.SetColor({0.95f, 0.86f, 0.62f, 1});
+  b.AddBox({0, 0, 0}, {0.02f, height, width});
+  return b.Build();
+}
+
 std::shared_ptr<Mesh> BusBody(float length, float width, float height, float wheelbase) {
   MeshBuilder b("BusBody");
   const float L = length, W = width, H = height;
@@ -50,8 +77,8 @@ std::shared_ptr<Mesh> BusBody(float length, float width, float height, float whe
   b.BeginSubMesh();
   b.AddBox({0, (sillY + roofY) * 0.5f, 0}, {W - 0.06f, roofY - sillY, L - 0.06f});
   b.AddBox({0, (0.8f + sillY) * 0.5f, hz - 0.02f}, {W - 0.3f, sillY - 0.8f, 0.06f});
-  for (float dz : {hz - 1.6f, 0.4f}) {
-    b.AddBox({W * 0.5f + 0.005f, (floorY + 0.1f + roofY) * 0.5f, dz}, {0.03f, roofY - floorY - 0.1f, 1.2f});
+  for (const BusDoorway& d : BusDoorways(L, H)) {
+    b.AddBox({W * 0.5f + 0.005f, (d.bottom + d.top) * 0.5f, d.z}, {0.03f, d.top - d.bottom, d.width});
   }
 
   // 2 neon underglow: a glowing strip under the body

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/rendering/Mesh.h"
@@ -16,6 +17,20 @@ std::shared_ptr<Mesh> BusBody(float length = 12.0f, float width = 2.55f, float h
 // Where the bus body's wheels go: hub centres for a body of the same size (front left,
 // front right, rear left, rear right).
 Vector3 BusWheelPosition(int wheel, float length = 12.0f, float width = 2.55f, float radius = 0.5f, float wheelbase = 0);
+
+// The doors on the right of a bus body of that length and height: the middle of each doorway
+// along z, and its height span (the leaves reach from floor to roof).
+struct BusDoorway {
+  float z;
+  float bottom, top;
+  float width;  // along z
+};
+std::vector<BusDoorway> BusDoorways(float length = 12.0f, float height = 3.1f);
+// One leaf of a door (half a doorway): its frame and window, standing in the x = 0 plane, its
+// middle at the origin. Slots: 0 trim (the frame, coloured per vertex), 1 glass.
+std::shared_ptr<Mesh> BusDoorLeaf(float width, float height);
+// The lit inside seen through an open doorway. Slot: 0 trim (coloured per vertex).
+std::shared_ptr<Mesh> BusDoorOpening(float width, float height);
 
 // ---- the street ----
 // Slots: 0 trunk, 1 leaves.

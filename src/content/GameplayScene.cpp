@@ -68,7 +68,7 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
   keys.ResetHint = Hidden(hint);
 
   // The door button a stop's door trigger shows.
-  Hidden(MakeButton(canvas, "DoorButton", "DOOR", 560, -120, 220, 110));
+  ui.DoorButton = Hidden(UiButton(canvas, "DoorButton", "DOOR", 560, -120, 220, 110, h, {&gameplayUImanager::ToggleDoors}));
 
   // Pause panel: continue, restart, garage, and the four driving controls.
   Panel& pause = MakePanel(canvas, "PausePanel", 0, 0, 1100, 760, panel);

@@ -46,6 +46,7 @@
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDoors.h"
 #include "platform/vehicle/VehicleRecovery.h"
 
 namespace GameplayTemplates {
@@ -181,19 +182,20 @@ BusStopScript& Stop(GameObject& mission, const std::string& name, const StreetSp
   standing.AddComponent<StandPointScript>();
   script.StandingPoint = standing;
 
-  GameObject& door = Child("DoorTrigger", stop, {curb - 0.5f, 0, 2.0f});
+  // Over the bus's door side, where a bus that stands in the zone reaches.
+  GameObject& door = Child("DoorTrigger", stop, {curb - 1.75f, 0, 2.0f});
   Box(door, {2.0f, 3.0f, 3.0f}, {0, 1.5f, 0}, true);
-  ShowDoorButtonTrigger& doorScript = door.AddComponent<ShowDoorButtonTrigger>();
-  if (GameObject* button = GameObject::Find("DoorButton")) doorScript.DoorButton = *button;
+  // Its button is the gameplay screen's, which the trigger asks for once the screen is up.
+  door.AddComponent<ShowDoorButtonTrigger>();
 
-  // Across the street, up the road and high enough to see over the bus: the shelter, the door
-  // side and the passengers walking to it.
-  GameObject& cam = Child("CutSceneCamera", stop, {-7.0f, 7.5f, 13.0f});
+  // On the kerb ahead of the bus, looking back along its door side: the front door and the
+  // passengers walking from the shelter to it.
+  GameObject& cam = Child("CutSceneCamera", stop, {curb + 1.0f, 3.0f, 14.0f});
   Camera& camera = cam.AddComponent<Camera>();
   camera.depth = 5;
   camera.fieldOfView = 50;
   CutSceneCameraSccript& look = cam.AddComponent<CutSceneCameraSccript>();
-  look.target = shelter;
+  look.target = Child("DoorView", stop, {curb - 0.8f, 1.2f, 1.5f});
   cam.SetActive(false);
   script.CutSceneCamera = cam;
 
@@ -348,6 +350,32 @@ void AddRecovery(GameObject& bus) {
   recovery.AreaMax = {area.maxX + kMarginM, 1e9f, area.maxZ + kMarginM};
 }
 
+// The doors on the right: two leaves to each doorway that step out and slide apart, over a
+// dark opening; passengers step in at the front one.
+void AddDoors(GameObject& bus, const BusModel& design, GameObject& model) {
+  const MeshRenderer* body = model.GetComponent<MeshRenderer>();
+  const std::vector<std::shared_ptr<Material>> paint = body ? body->SharedMaterials() : std::vector<std::shared_ptr<Material>>{};
+  if (paint.size() < 4) return;
+  const std::shared_ptr<Material>& glass = paint[1];
+  const std::shared_ptr<Material>& trim = paint[3];
+  VehicleDoors& doors = bus.AddComponent<VehicleDoors>();
+  const float side = design.widthM * 0.5f;
+  int n = 0;
+  for (const GameMeshes::BusDoorway& d : GameMeshes::BusDoorways(design.lengthM, design.heightM)) {
+    const float height = d.top - d.bottom, middle = (d.top + d.bottom) * 0.5f, leaf = d.width * 0.5f;
+    Draw(Child("DoorOpening" + std::to_string(n), bus, {side + 0.015f, middle, d.z}),
+         GameMeshes::BusDoorOpening(d.width, height), {trim});
+    for (float s : {-1.0f, 1.0f}) {
+      const Vector3 closed{side + 0.05f, middle, d.z + s * leaf * 0.5f};
+      GameObject& o = Child("DoorLeaf" + std::to_string(n) + (s < 0 ? "Rear" : "Front"), bus, closed);
+      Draw(o, GameMeshes::BusDoorLeaf(leaf, height), {trim, glass});
+      doors.Leaves.push_back({o, closed, closed + Vector3{0.09f, 0, s * (leaf - 0.04f)}});
+    }
+    if (n == 0) doors.Entrance = {side + 0.35f, 0, d.z};
+    ++n;
+  }
+}
+
 }  // namespace
 
 Template Bus(const BusModel& design, int index) {
@@ -373,6 +401,7 @@ Template Bus(const BusModel& design, int index) {
           Mat("BusGlass" + std::to_string(index), {0.3f, 0.42f, 0.5f, 0.6f}, 0.9f),
           Mat("BusNeon" + std::to_string(index), {0.1f, 0.8f, 1.0f, 1}, 0.5f),
           Mat("BusTrim" + std::to_string(index), Color::White(), 0.4f)});
+    AddDoors(bus, design, model);
     GameObject& marker = Child("PlayerCarMarker", bus, {0, design.heightM, 0});
     marker.SetTag(GameTags::PlayerCar);
     AudioSource& hum = bus.AddComponent<AudioSource>();

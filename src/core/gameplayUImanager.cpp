@@ -13,6 +13,7 @@
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
+#include "platform/vehicle/VehicleDoors.h"
 #include "platform/vehicle/VehicleInputMode.h"
 
 namespace {
@@ -51,6 +52,13 @@ void gameplayUImanager::ResetBus() {
   if (leaving_) return;
   if (GamePlayController* run = GamePlayController::instance.Get()) run->ResetBus();
   Continue();
+}
+
+void gameplayUImanager::ToggleDoors() {
+  if (leaving_) return;
+  GamePlayController* run = GamePlayController::instance.Get();
+  GameObject* bus = run ? run->PlayerCar.Get() : nullptr;
+  if (VehicleDoors* doors = bus ? bus->GetComponent<VehicleDoors>() : nullptr) doors->Toggle();
 }
 
 void gameplayUImanager::Highlight(float buttons, float tilt, float steering, float joystick) {

@@ -26,13 +26,15 @@ class gameplayUImanager : public Behaviour {
   Handle<Image> ParkingImage;      // the zones' progress ring
   Handle<Text> KilledPassenger;    // the kill counter
   Handle<AudioSource> ParkingAudio;
+  Handle<GameObject> DoorButton;   // shown by a stop's door trigger; opens and closes the doors
 
   static constexpr float kChosenOpacity = 1.0f;
   static constexpr float kOtherOpacity = 0.2f;
 
   void PauseButton();
   void Continue();
-  void ResetBus();  // the pause menu's RESET BUS: the bus back on the lane, and drive on
+  void ResetBus();
+  void ToggleDoors();  // the DOOR button: the bus's doors open, or close  // the pause menu's RESET BUS: the bus back on the lane, and drive on
   void ButtonsControl();
   void TiltControl();
   void SteeringControl();

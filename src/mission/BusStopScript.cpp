@@ -7,6 +7,18 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleDoors.h"
+
+namespace {
+
+// The doors of the mission's bus, if it has any.
+VehicleDoors* Doors() {
+  GamePlayController* run = GamePlayController::instance.Get();
+  GameObject* bus = run ? run->PlayerCar.Get() : nullptr;
+  return bus ? bus->GetComponent<VehicleDoors>() : nullptr;
+}
+
+}  // namespace
 
 BusStopScript* BusStopScript::OfParent(const GameObject& child) {
   Transform* parent = child.GetTransform().Parent();
@@ -24,6 +36,7 @@ void BusStopScript::Update() {
       if (Rigidbody* body = bus->GetComponent<Rigidbody>()) body->SetKinematic(false);
     }
   }
+  if (VehicleDoors* doors = Doors()) doors->SetOpen(false);
   if (GameObject* zone = ParkingPoint.Get()) zone->SetActive(false);
   if (LevelHandler* level = LevelHandler::instance.Get()) {
     if (GameObject* finish = level->FinishPoint.Get()) finish->SetActive(true);
@@ -38,6 +51,7 @@ void BusStopScript::Update() {
 }
 
 void BusStopScript::SendPassengers() {
+  if (VehicleDoors* doors = Doors()) doors->SetOpen(true);
   for (const Handle<GameObject>& girl : Girls) {
     GameObject* g = girl.Get();
     if (!g) continue;

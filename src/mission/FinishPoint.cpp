@@ -19,6 +19,7 @@ void FinishPoint::OnTriggerStay(Collider& other) {
   if (ZoneRing::Advance() < 1.0f) return;
   completed_ = true;
   ZoneRing::Hide();
+  ZoneRing::StopSound();
   ZoneRing::FreezeBus(true);
   if (GamePlayController* run = GamePlayController::instance.Get()) run->LevelComplete();
 }

@@ -27,6 +27,9 @@ void StartPoint::OnTriggerStay(Collider& other) {
     if (GameObject* cut = stop->CutSceneCamera.Get()) cut->SetActive(true);
   }
   ZoneRing::Hide();
+  // The zone is done: its fill sound stops (the zone is hidden with the bus inside, so it never
+  // hears the bus leave).
+  ZoneRing::StopSound();
   if (LevelHandler* level = LevelHandler::instance.Get()) level->GirlsInCar = true;
   if (stop) stop->playercar = other.GetGameObject();
   ZoneRing::FreezeBus(true);

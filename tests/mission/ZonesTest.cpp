@@ -141,7 +141,7 @@ TEST_F(Zones, ACompletedBoardingZoneCompletesAgainOnlyAfterTheBusLeftIt) {
   EXPECT_TRUE(zone.isComplete);
 }
 
-TEST_F(Zones, BoardingCompletionCutsToTheStopFreezesTheBusAndKeepsTheSoundOn) {
+TEST_F(Zones, BoardingCompletionCutsToTheStopFreezesTheBusAndStopsTheSound) {
   GameObject& chase = MakeChaseCamera();
   dressMission = [this](GameObject& mission) { MakeStop<StartPoint>(mission, {0, 0, 0}); };
   StartMission();
@@ -152,7 +152,9 @@ TEST_F(Zones, BoardingCompletionCutsToTheStopFreezesTheBusAndKeepsTheSoundOn) {
   EXPECT_FALSE(chase.ActiveSelf());
   EXPECT_TRUE(stop->CutSceneCamera->ActiveSelf());
   EXPECT_FALSE(ring->IsEnabled());
-  EXPECT_TRUE(zoneSound->IsPlaying()) << "the zone sound plays until the bus leaves";
+  // The zone is done and is hidden with the bus inside, so the bus never leaves it: the sound
+  // stops here, or it would loop to the end of the mission.
+  EXPECT_FALSE(zoneSound->IsPlaying()) << "the zone is done: its sound stops";
   EXPECT_TRUE(LevelHandler::instance->GirlsInCar);
   EXPECT_EQ(stop->playercar.Get(), BusBody());
   for (const Handle<GameObject>& girl : stop->Girls) {
