@@ -5,22 +5,53 @@
 #include <limits>
 
 #include "freedrive/PlayerCarSpawner.h"
+#include "freedrive/TrafficKeepOut.h"
+#include "game/GameTags.h"
+#include "game/MissionStatus.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/Time.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSystem.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 
 constexpr float kKmh = 1.0f / 3.6f;
 constexpr float kAtRest = 0.05f;  // m/s
 constexpr float kOnStopLine = 0.25f;  // metres
+// People this far beside a car's path, beyond its side, make it stop for them: near enough
+// to step in front of it, far enough that those on the sidewalk do not.
+constexpr float kPeopleMarginM = 0.5f;
+constexpr float kNearbyCheckSeconds = 0.5f;  // how often the cars near the bus are counted
+constexpr float kViewHalfAngleDegrees = 50.0f;  // of the camera's view, across the ground
+constexpr float kNoPerson = std::numeric_limits<float>::infinity();
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+// Two rectangles on the ground, each a centre, a unit axis along it and its half sizes along
+// and across that axis, overlap: no axis of either separates them.
+bool RectanglesOverlap(Vector3 c1, Vector3 u1, float along1, float across1, Vector3 c2, Vector3 u2, float along2,
+                       float across2) {
+  const Vector3 v1{u1.z, 0, -u1.x}, v2{u2.z, 0, -u2.x};
+  const Vector3 d = Flat(c2 - c1);
+  for (const Vector3& axis : {u1, v1, u2, v2}) {
+    const float r1 = along1 * std::fabs(Vector3::Dot(u1, axis)) + across1 * std::fabs(Vector3::Dot(v1, axis));
+    const float r2 = along2 * std::fabs(Vector3::Dot(u2, axis)) + across2 * std::fabs(Vector3::Dot(v2, axis));
+    if (std::fabs(Vector3::Dot(d, axis)) > r1 + r2) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 void TrafficManager::OnEnable() {
-  if (!spawned_) Spawn();
+  if (!spawned_) TrySpawn();
+}
+
+void TrafficManager::TrySpawn() {
+  if (WaitForPlayer && !FindPlayer()) return;
+  Spawn();
 }
 
 void TrafficManager::Spawn() {
@@ -33,14 +64,25 @@ void TrafficManager::Spawn() {
   }
   random_.seed(Settings.seed);
   holders_.assign(Network.crossings.size(), -1);
+  CloseKeptOutLanes();
   if (CarTemplates.empty() || Settings.cars <= 0) return;
 
-  // One car a lane at most, on lanes in a random order, none near the bus.
-  std::vector<int> order(Network.lanes.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::shuffle(order.begin(), order.end(), random_);
+  // One car a lane at most, on open lanes in a random order, those round the bus first, none
+  // near the bus.
   const GameObject* player = FindPlayer();
   const Vector3 playerAt = player ? player->GetTransform().Position() : Vector3(1e9f, 0, 1e9f);
+  std::vector<int> order;
+  for (size_t i = 0; i < Network.lanes.size(); ++i) {
+    if (!closed_[i]) order.push_back(static_cast<int>(i));
+  }
+  std::shuffle(order.begin(), order.end(), random_);
+  auto middle = [this](int lane) {
+    const TrafficLane& l = Network.lanes[static_cast<size_t>(lane)];
+    return (l.start + l.end) * 0.5f;
+  };
+  std::stable_partition(order.begin(), order.end(), [&](int lane) {
+    return Vector3::Distance(Flat(middle(lane)), Flat(playerAt)) <= Settings.nearbyRadiusM;
+  });
   for (int lane : order) {
     if (static_cast<int>(cars_.size()) >= Settings.cars) break;
     const TrafficLane& l = Network.lanes[static_cast<size_t>(lane)];
@@ -54,6 +96,7 @@ void TrafficManager::Spawn() {
     car.heading = l.Direction();
     const Template& t = CarTemplates[cars_.size() % CarTemplates.size()];
     GameObject& o = Object::Instantiate(t, car.position, Quaternion::LookRotation(car.heading), &GetTransform());
+    o.SetTag(GameTags::Vehicle);
     car.object = o;
     cars_.push_back(car);
   }
@@ -63,21 +106,47 @@ void TrafficManager::Spawn() {
   }
 }
 
+void TrafficManager::CloseKeptOutLanes() {
+  closed_.assign(Network.lanes.size(), false);
+  const std::vector<TrafficKeepOut*> areas = Object::FindObjectsOfType<TrafficKeepOut>();
+  // A car's footprint along the whole lane, a little longer than the lane at each end.
+  const float along = Settings.carLengthM * 0.5f;
+  const float across = Settings.carWidthM * 0.5f;
+  for (size_t i = 0; i < Network.lanes.size(); ++i) {
+    const TrafficLane& l = Network.lanes[i];
+    for (const TrafficKeepOut* area : areas) {
+      const Transform& t = area->GetTransform();
+      const Vector3 forward = Flat(t.Forward()).Normalized();
+      if (RectanglesOverlap((l.start + l.end) * 0.5f, Flat(l.Direction()).Normalized(), l.Length() * 0.5f + along,
+                            across, t.Position(), forward, area->halfLengthM, area->halfWidthM)) {
+        closed_[i] = true;
+        break;
+      }
+    }
+  }
+}
+
 GameObject* TrafficManager::FindPlayer() {
   if (GameObject* p = Player.Get()) return p;
   if (PlayerCarSpawner* spawner = PlayerCarSpawner::instance.Get()) Player = spawner->SpawnedCar;
+  if (!Player) {
+    if (VehicleController* bus = MissionStatus::Current().bus.Get()) Player = bus->GetGameObject();
+  }
   return Player.Get();
 }
 
 int TrafficManager::ChooseNext(int lane) {
   const TrafficLane& l = Network.lanes[static_cast<size_t>(lane)];
   const std::vector<int>& out = Network.crossings[static_cast<size_t>(l.to)].lanesOut;
-  // Never straight back where it came from, unless the street ends there.
-  std::vector<int> choices;
+  // Never onto a closed lane, and never straight back where it came from unless the street
+  // ends there (or every other way is closed).
+  std::vector<int> choices, back;
   for (int o : out) {
-    if (Network.lanes[static_cast<size_t>(o)].to != l.from) choices.push_back(o);
+    if (closed_[static_cast<size_t>(o)]) continue;
+    (Network.lanes[static_cast<size_t>(o)].to != l.from ? choices : back).push_back(o);
   }
-  if (choices.empty()) choices = out;
+  if (choices.empty()) choices = back;
+  if (choices.empty()) choices = out;  // a crossing with every way out closed: nothing better
   std::uniform_int_distribution<size_t> pick(0, choices.size() - 1);
   return choices[pick(random_)];
 }
@@ -178,7 +247,60 @@ float TrafficManager::FreeAhead(size_t self) const {
     const float toLine = Network.lanes[static_cast<size_t>(me.lane)].Length() - me.along;
     free = std::min(free, toLine + Settings.gapM);  // the gap is kept to things, not to the line
   }
-  return free;
+  return std::min(free, PersonAhead(self) - halfLength);
+}
+
+// Metres along this car's path from its centre to the nearest person in or beside it (to the
+// person's edge), looking as far as the driver looks; infinity when nobody is there. The path
+// runs on to the lane's stop line, over the next crossing's curve and along the lane beyond.
+float TrafficManager::PersonAhead(size_t self) const {
+  if (people_.empty()) return kNoPerson;
+  const Car& me = cars_[self];
+  constexpr int kCurveSteps = 8;
+  Vector3 path[kCurveSteps + 3];
+  int points = 0;
+  path[points++] = me.position;
+  float t0 = 0;
+  if (me.crossing) {
+    t0 = std::clamp(me.along / CurveLength(me), 0.0f, 1.0f);
+  } else {
+    path[points++] = Network.lanes[static_cast<size_t>(me.lane)].end;
+  }
+  for (int i = 1; i <= kCurveSteps; ++i) {
+    const float t = static_cast<float>(i) / kCurveSteps;
+    if (t > t0) path[points++] = CurvePoint(me, t, nullptr);
+  }
+  path[points++] = Network.lanes[static_cast<size_t>(me.nextLane)].end;
+
+  const float reach = Settings.carWidthM * 0.5f + kPeopleMarginM;
+  const float look = Settings.lookAheadM + Settings.carLengthM;
+  float nearest = kNoPerson;
+  for (const Person& p : people_) {
+    const Vector3 at = Flat(p.position);
+    if (Vector3::Distance(at, Flat(me.position)) > look + p.radius) continue;
+    float before = 0;  // path metres up to the segment
+    for (int k = 0; k + 1 < points && before < look; ++k) {
+      const Vector3 a = Flat(path[k]), b = Flat(path[k + 1]);
+      const Vector3 ab = b - a;
+      const float length = ab.Magnitude();
+      if (length < 1e-4f) continue;
+      const Vector3 dir = ab / length;
+      const float s = Vector3::Dot(at - a, dir);
+      // Behind the car's centre is no business of its driver; the segment's ends overlap
+      // the next and the last one's so a corner leaves no gap.
+      if ((k == 0 && s < 0) || s < -reach || s > length + reach) {
+        before += length;
+        continue;
+      }
+      const float side = std::fabs(Vector3::Dot(at - a, {dir.z, 0, -dir.x}));
+      if (side <= reach + p.radius) {
+        nearest = std::min(nearest, std::max(0.0f, before + std::clamp(s, 0.0f, length) - p.radius));
+        break;
+      }
+      before += length;
+    }
+  }
+  return nearest;
 }
 
 bool TrafficManager::MayCross(size_t self) const {
@@ -190,6 +312,8 @@ bool TrafficManager::MayCross(size_t self) const {
   if (PlayerNear(c.center, c.halfSize)) return false;
   // Room on the far side, so no car is ever left standing on the crossing.
   const float room = Settings.carLengthM + Settings.gapM;
+  // Nobody on its way over: the zebras it crosses, the curve, the start of the lane beyond.
+  if (PersonAhead(self) < CurveLength(me) + room + Settings.carLengthM * 0.5f) return false;
   for (size_t i = 0; i < cars_.size(); ++i) {
     const Car& other = cars_[i];
     if (i != self && !other.crossing && other.lane == me.nextLane && other.along < room) return false;
@@ -205,11 +329,110 @@ bool TrafficManager::MayCross(size_t self) const {
   return true;
 }
 
+bool TrafficManager::InView(Vector3 point) const {
+  const GameObject* view = View.Get();
+  if (!view) return false;
+  const Transform& t = view->GetTransform();
+  const Vector3 forward = Flat(t.Forward()).Normalized();
+  const Vector3 to = Flat(point - t.Position());
+  if (to.SqrMagnitude() < 1e-4f || forward.SqrMagnitude() < 1e-4f) return true;
+  return Vector3::Dot(to.Normalized(), forward) > std::cos(kViewHalfAngleDegrees * Mathf::Deg2Rad);
+}
+
+void TrafficManager::GatherPeople() {
+  people_.clear();
+  const NavMeshSystem* navigation = NavMeshSystem::Current();
+  if (!navigation) return;
+  for (const NavMeshAgent* agent : navigation->Agents()) {
+    people_.push_back({agent->GetTransform().Position(), agent->Radius()});
+  }
+}
+
+// Keeps Settings.nearbyCars cars within Settings.nearbyRadiusM of the bus: cars out of that
+// ring, the farthest and those out of the camera's view first, are taken off their lanes and
+// put down again on free spots of open lanes between the clear radius and the ring's edge,
+// out of view first.
+void TrafficManager::KeepNearby() {
+  const GameObject* player = Player.Get();
+  if (!player || Settings.nearbyCars <= 0 || cars_.empty()) return;
+  const Vector3 at = Flat(player->GetTransform().Position());
+  std::vector<Far>& far = farScratch_;
+  far.clear();
+  // A car counts as near only if it cannot drive out of the ring before the next count.
+  const float counted = Settings.nearbyRadiusM - Settings.cruiseSpeedKmh * kKmh * kNearbyCheckSeconds;
+  int near = 0;
+  for (size_t i = 0; i < cars_.size(); ++i) {
+    const float d = Vector3::Distance(Flat(cars_[i].position), at);
+    if (d <= counted) ++near;
+    if (d > Settings.nearbyRadiusM) far.push_back({i, InView(cars_[i].position), d});
+  }
+  int need = Settings.nearbyCars - near;
+  if (need <= 0 || far.empty()) return;
+  std::sort(far.begin(), far.end(), [](const Far& a, const Far& b) {
+    return a.seen != b.seen ? !a.seen : a.distance > b.distance;
+  });
+
+  // Free spots: a fifth of the way along an open lane and on, each clear of every car by
+  // a car's length and two gaps, inside the ring round the bus (a car length short of its
+  // edge, so a spot counts as near however the car then drives).
+  std::vector<Spot>& spots = spotScratch_;
+  spots.clear();
+  const float room = Settings.carLengthM + 2 * Settings.gapM + 2.0f;
+  const float outer = Settings.nearbyRadiusM - Settings.carLengthM;
+  for (size_t lane = 0; lane < Network.lanes.size(); ++lane) {
+    if (closed_[lane]) continue;
+    const TrafficLane& l = Network.lanes[lane];
+    if (l.Length() < Settings.carLengthM + 2 * Settings.gapM) continue;
+    for (float f : {0.2f, 0.4f, 0.6f, 0.8f}) {
+      const float along = l.Length() * f;
+      const Vector3 p = l.start + l.Direction() * along;
+      const float d = Vector3::Distance(Flat(p), at);
+      if (d < ClearRadiusM || d > outer) continue;
+      spots.push_back({static_cast<int>(lane), along, p, InView(p)});
+    }
+  }
+  std::shuffle(spots.begin(), spots.end(), random_);
+  std::stable_partition(spots.begin(), spots.end(), [](const Spot& s) { return !s.seen; });
+
+  size_t next = 0;
+  for (const Spot& spot : spots) {
+    if (need <= 0 || next >= far.size()) break;
+    bool clear = true;
+    for (const Car& c : cars_) {
+      if (Vector3::Distance(Flat(c.position), Flat(spot.position)) < room) {
+        clear = false;
+        break;
+      }
+    }
+    if (!clear) continue;
+    Car& car = cars_[far[next++].car];
+    if (car.crossing) {
+      holders_[static_cast<size_t>(Network.lanes[static_cast<size_t>(car.lane)].to)] = -1;
+    }
+    car.lane = spot.lane;
+    car.along = spot.along;
+    car.crossing = false;
+    car.speed = 0;
+    car.stoppedSeconds = 0;
+    car.waitingSince = -1;
+    car.nextLane = ChooseNext(car.lane);
+    Place(car);
+    --need;
+  }
+}
+
 void TrafficManager::Update() {
+  if (!spawned_) TrySpawn();
   if (!networkOk_) return;
   FindPlayer();
   const float dt = Time::DeltaTime();
   if (dt <= 0) return;
+  nearbyCheckSeconds_ -= dt;
+  if (nearbyCheckSeconds_ <= 0) {
+    nearbyCheckSeconds_ = kNearbyCheckSeconds;
+    KeepNearby();
+  }
+  GatherPeople();
   const float cruise = Settings.cruiseSpeedKmh * kKmh;
   const float turn = Settings.turnSpeedKmh * kKmh;
   for (size_t i = 0; i < cars_.size(); ++i) {
