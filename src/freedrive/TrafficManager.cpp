@@ -235,13 +235,8 @@ float TrafficManager::FreeAhead(size_t self) const {
     }
     consider(other.position, halfLength, halfWidth);
   }
-  if (const GameObject* p = Player.Get()) {
-    const Transform& t = p->GetTransform();
-    const Vector3 f = Flat(t.Forward()).Normalized();
-    // The bus as points along its length, each as wide as the bus.
-    for (float k : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
-      consider(t.Position() + f * (k * PlayerHalfLengthM), PlayerHalfWidthM, PlayerHalfWidthM);
-    }
+  if (busSeen_) {
+    for (const Vector3& point : busPoints_) consider(point, PlayerHalfWidthM, PlayerHalfWidthM);
   }
   if (!me.crossing) {
     const float toLine = Network.lanes[static_cast<size_t>(me.lane)].Length() - me.along;
@@ -254,8 +249,20 @@ float TrafficManager::FreeAhead(size_t self) const {
 // person's edge), looking as far as the driver looks; infinity when nobody is there. The path
 // runs on to the lane's stop line, over the next crossing's curve and along the lane beyond.
 float TrafficManager::PersonAhead(size_t self) const {
-  if (people_.empty()) return kNoPerson;
   const Car& me = cars_[self];
+  const float look = Settings.lookAheadM + Settings.carLengthM;
+  // Most people are far from most cars: the path is worked out only for a car someone is near.
+  const Vector3 here = Flat(me.position);
+  bool anyone = false;
+  for (const Person& p : people_) {
+    const float reach = look + p.radius;
+    if ((Flat(p.position) - here).SqrMagnitude() <= reach * reach) {
+      anyone = true;
+      break;
+    }
+  }
+  if (!anyone) return kNoPerson;
+
   constexpr int kCurveSteps = 8;
   Vector3 path[kCurveSteps + 3];
   int points = 0;
@@ -272,12 +279,12 @@ float TrafficManager::PersonAhead(size_t self) const {
   }
   path[points++] = Network.lanes[static_cast<size_t>(me.nextLane)].end;
 
-  const float reach = Settings.carWidthM * 0.5f + kPeopleMarginM;
-  const float look = Settings.lookAheadM + Settings.carLengthM;
+  const float beside = Settings.carWidthM * 0.5f + kPeopleMarginM;
   float nearest = kNoPerson;
   for (const Person& p : people_) {
     const Vector3 at = Flat(p.position);
-    if (Vector3::Distance(at, Flat(me.position)) > look + p.radius) continue;
+    const float reach = look + p.radius;
+    if ((at - here).SqrMagnitude() > reach * reach) continue;
     float before = 0;  // path metres up to the segment
     for (int k = 0; k + 1 < points && before < look; ++k) {
       const Vector3 a = Flat(path[k]), b = Flat(path[k + 1]);
@@ -288,12 +295,12 @@ float TrafficManager::PersonAhead(size_t self) const {
       const float s = Vector3::Dot(at - a, dir);
       // Behind the car's centre is no business of its driver; the segment's ends overlap
       // the next and the last one's so a corner leaves no gap.
-      if ((k == 0 && s < 0) || s < -reach || s > length + reach) {
+      if ((k == 0 && s < 0) || s < -beside || s > length + beside) {
         before += length;
         continue;
       }
       const float side = std::fabs(Vector3::Dot(at - a, {dir.z, 0, -dir.x}));
-      if (side <= reach + p.radius) {
+      if (side <= beside + p.radius) {
         nearest = std::min(nearest, std::max(0.0f, before + std::clamp(s, 0.0f, length) - p.radius));
         break;
       }
@@ -433,6 +440,15 @@ void TrafficManager::Update() {
     KeepNearby();
   }
   GatherPeople();
+  // The bus as points along its length, each as wide as the bus.
+  busSeen_ = false;
+  if (const GameObject* p = Player.Get()) {
+    const Transform& t = p->GetTransform();
+    const Vector3 at = t.Position(), f = Flat(t.Forward()).Normalized();
+    const float k[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+    for (size_t i = 0; i < busPoints_.size(); ++i) busPoints_[i] = at + f * (k[i] * PlayerHalfLengthM);
+    busSeen_ = true;
+  }
   const float cruise = Settings.cruiseSpeedKmh * kKmh;
   const float turn = Settings.turnSpeedKmh * kKmh;
   for (size_t i = 0; i < cars_.size(); ++i) {
@@ -476,6 +492,6 @@ void TrafficManager::Update() {
       car.along = over;
       car.nextLane = ChooseNext(car.lane);
     }
-    Place(car);
+    if (step > 0) Place(car);  // a car at rest stays put, and its body with it
   }
 }

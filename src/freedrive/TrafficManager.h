@@ -10,6 +10,7 @@
 // can be, so the streets near the player stay busy wherever the player drives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -114,6 +115,8 @@ class TrafficManager : public Behaviour {
   std::vector<int> holders_;
   std::vector<bool> closed_;
   std::vector<Person> people_;  // the people on foot this frame
+  std::array<Vector3, 5> busPoints_;  // this frame's bus, as points along its length
+  bool busSeen_ = false;
   std::vector<Far> farScratch_;
   std::vector<Spot> spotScratch_;
   std::mt19937 random_;
