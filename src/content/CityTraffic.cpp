@@ -18,8 +18,8 @@ namespace CityTraffic {
 namespace {
 
 constexpr float kZebraM = 3.0f;      // the zebra crossing's depth beside each intersection
-constexpr float kStopLineM = 1.0f;   // stop line this far before the zebra
-constexpr float kLaneStartM = 0.5f;  // a lane starts this far past the zebra on the far side
+constexpr float kStopLineM = 1.0f;   // a waiting car's front this far before the zebra
+constexpr float kLaneStartM = 0.5f;  // a car's back this far past the zebra where a lane starts
 
 std::shared_ptr<Material> Paint(const std::string& name, Color c, float gloss) {
   auto m = std::make_shared<Material>(name, c);
@@ -46,13 +46,15 @@ std::shared_ptr<const Mesh> CarMesh(float length, float width) {
 
 }  // namespace
 
-TrafficNetwork Network(const CityLayout& city) {
+TrafficNetwork Network(const CityLayout& city, float carLengthM) {
   TrafficNetwork n;
   n.laneWidth = city.Settings().laneWidth;
   const int columns = city.Settings().columns, rows = city.Settings().rows;
   const float r = city.RoadWidth() * 0.5f, pitch = city.Pitch();
-  const float stop = r + kZebraM + kStopLineM;
-  const float start = r + kZebraM + kLaneStartM;
+  // A lane's ends are where a car's centre stands: at the stop line the whole car waits
+  // short of the zebra, leaving the crossing's corners to a bus that swings wide.
+  const float stop = r + kZebraM + kStopLineM + carLengthM * 0.5f;
+  const float start = r + kZebraM + kLaneStartM + carLengthM * 0.5f;
   auto index = [columns](GridNode g) { return g.j * columns + g.i; };
   n.crossings.resize(static_cast<size_t>(columns * rows));
   for (int j = 0; j < rows; ++j) {
@@ -114,7 +116,7 @@ TrafficManager& Make(const CityLayout& city, const FreeDriveData& data, GameObje
   GameObject& traffic = GameObject::Create("Traffic");
   traffic.SetActive(false);
   TrafficManager& manager = traffic.AddComponent<TrafficManager>();
-  manager.Network = Network(city);
+  manager.Network = Network(city, data.traffic.carLengthM);
   manager.Settings = data.traffic;
   manager.CarTemplates = CarTemplates(data);
   manager.View = view;

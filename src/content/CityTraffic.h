@@ -15,9 +15,9 @@ class TrafficManager;
 
 namespace CityTraffic {
 
-// The city's streets as traffic lanes: one lane each way on every street, a crossing at every
-// intersection, stop lines before the zebra crossings.
-TrafficNetwork Network(const CityLayout& city);
+// The city's streets as traffic lanes for cars `carLengthM` long: one lane each way on every
+// street, a crossing at every intersection, a car waiting at a stop line short of the zebra.
+TrafficNetwork Network(const CityLayout& city, float carLengthM);
 
 // One car template per colour: a kinematic box body tagged "Vehicle", on the vehicle layer.
 std::vector<Template> CarTemplates(const FreeDriveData& data);

@@ -13,6 +13,7 @@
 #include "platform/Time.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -26,6 +27,10 @@ constexpr float kPeopleMarginM = 0.5f;
 constexpr float kNearbyCheckSeconds = 0.5f;  // how often the cars near the bus are counted
 constexpr float kViewHalfAngleDegrees = 50.0f;  // of the camera's view, across the ground
 constexpr float kNoPerson = std::numeric_limits<float>::infinity();
+// A bus driving toward a crossing is about to take it when this near its square, metres, or
+// when it would reach the square within this many seconds.
+constexpr float kBusApproachM = 10.0f;
+constexpr float kBusApproachSeconds = 4.0f;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -199,6 +204,24 @@ void TrafficManager::Place(Car& car) {
   }
 }
 
+// The bus's middle is behind the car's and it heads the car's way.
+bool TrafficManager::BusFollows(const Car& car) const {
+  const Vector3 h = Flat(car.heading).Normalized();
+  return busSeen_ && Vector3::Dot(Flat(busPoints_[2] - car.position), h) < 0 && Vector3::Dot(busForward_, h) > 0.7f;
+}
+
+// The bus stands on the crossing, or drives toward it and would be on it within a few seconds;
+// a bus following this car to the crossing is not in its way.
+bool TrafficManager::BusTakesCrossing(const Car& car, int crossing) const {
+  if (!busSeen_ || BusFollows(car)) return false;
+  const TrafficCrossing& c = Network.crossings[static_cast<size_t>(crossing)];
+  if (PlayerNear(c.center, c.halfSize)) return true;
+  const Vector3 to = Flat(c.center - busPoints_[2]);
+  if (Vector3::Dot(to, busForward_) <= 0) return false;  // driving away from it
+  const float approach = std::max(kBusApproachM, busSpeed_ * kBusApproachSeconds);
+  return PlayerNear(c.center, c.halfSize + approach);
+}
+
 bool TrafficManager::PlayerNear(Vector3 center, float halfSize) const {
   const GameObject* p = Player.Get();
   if (!p) return false;
@@ -235,11 +258,18 @@ float TrafficManager::FreeAhead(size_t self) const {
     }
     consider(other.position, halfLength, halfWidth);
   }
-  if (busSeen_) {
+  // A bus that follows the car is left behind: one that has run up onto the car's back would
+  // otherwise hold it there for good.
+  if (busSeen_ && !BusFollows(me)) {
     for (const Vector3& point : busPoints_) consider(point, PlayerHalfWidthM, PlayerHalfWidthM);
   }
   if (!me.crossing) {
-    const float toLine = Network.lanes[static_cast<size_t>(me.lane)].Length() - me.along;
+    const TrafficLane& lane = Network.lanes[static_cast<size_t>(me.lane)];
+    float toLine = lane.Length() - me.along;
+    // A bus on the crossing ahead, or about to take it, swings wide through its turn: the car
+    // waits further back to leave it the corner. Not for a bus behind the car, which waits
+    // for the car to go first.
+    if (BusTakesCrossing(me, lane.to)) toLine -= BusTurnRoomM;
     free = std::min(free, toLine + Settings.gapM);  // the gap is kept to things, not to the line
   }
   return std::min(free, PersonAhead(self) - halfLength);
@@ -315,8 +345,7 @@ bool TrafficManager::MayCross(size_t self) const {
   if (me.stoppedSeconds < Settings.stopSeconds) return false;
   const int crossing = Network.lanes[static_cast<size_t>(me.lane)].to;
   if (holders_[static_cast<size_t>(crossing)] != -1) return false;
-  const TrafficCrossing& c = Network.crossings[static_cast<size_t>(crossing)];
-  if (PlayerNear(c.center, c.halfSize)) return false;
+  if (BusTakesCrossing(me, crossing)) return false;
   // Room on the far side, so no car is ever left standing on the crossing.
   const float room = Settings.carLengthM + Settings.gapM;
   // Nobody on its way over: the zebras it crosses, the curve, the start of the lane beyond.
@@ -447,6 +476,9 @@ void TrafficManager::Update() {
     const Vector3 at = t.Position(), f = Flat(t.Forward()).Normalized();
     const float k[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
     for (size_t i = 0; i < busPoints_.size(); ++i) busPoints_[i] = at + f * (k[i] * PlayerHalfLengthM);
+    busForward_ = f;
+    const Rigidbody* body = p->GetComponent<Rigidbody>();
+    busSpeed_ = body ? Flat(body->Velocity()).Magnitude() : 0.0f;
     busSeen_ = true;
   }
   const float cruise = Settings.cruiseSpeedKmh * kKmh;

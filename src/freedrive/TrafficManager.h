@@ -50,6 +50,10 @@ class TrafficManager : public Behaviour {
   float PlayerHalfWidthM = 1.3f;
   // Cars start, and are brought back, no nearer than this to the bus, metres.
   float ClearRadiusM = 25.0f;
+  // A car nearing a crossing the bus is on or about to take stops this much short of its stop
+  // line, metres [>= 0]: a long bus turning swings out over the corners of the crossing. No car
+  // enters a crossing the bus is about to take.
+  float BusTurnRoomM = 6.0f;
   // The player's camera: cars brought back near the bus appear outside its view when they can.
   Handle<GameObject> View;
   // No car is placed before the bus is known (a mission makes its bus when it starts).
@@ -106,6 +110,8 @@ class TrafficManager : public Behaviour {
   float PersonAhead(size_t self) const;
   bool MayCross(size_t self) const;
   bool PlayerNear(Vector3 center, float halfSize) const;
+  bool BusFollows(const Car& car) const;
+  bool BusTakesCrossing(const Car& car, int crossing) const;
   bool InView(Vector3 point) const;
   void GatherPeople();
   void KeepNearby();
@@ -116,6 +122,8 @@ class TrafficManager : public Behaviour {
   std::vector<bool> closed_;
   std::vector<Person> people_;  // the people on foot this frame
   std::array<Vector3, 5> busPoints_;  // this frame's bus, as points along its length
+  Vector3 busForward_;
+  float busSpeed_ = 0;  // m/s
   bool busSeen_ = false;
   std::vector<Far> farScratch_;
   std::vector<Spot> spotScratch_;

@@ -190,9 +190,11 @@ TEST_F(FreeDrive, WithTrafficOffTheBusDrivesAloneAndThePauseMenuLeadsBack) {
   EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
-TEST(FreeDriveLanes, EveryStreetHasALaneEachWayOnTheRoad) {
+TEST(FreeDriveLanes, EveryStreetHasALaneEachWayOnTheRoadAndCarsWaitShortOfTheZebras) {
   const CityLayout& city = CityBuilder::City();
-  const TrafficNetwork n = CityTraffic::Network(city);
+  const float carLength = 4.4f;
+  const TrafficNetwork n = CityTraffic::Network(city, carLength);
+  const std::vector<Rect2> zebras = city.CrossingRects();
   std::string error;
   ASSERT_TRUE(n.IsValid(error)) << error;
   const int c = city.Settings().columns, r = city.Settings().rows;
@@ -204,5 +206,12 @@ TEST(FreeDriveLanes, EveryStreetHasALaneEachWayOnTheRoad) {
     const Vector3 mid = (n.crossings[static_cast<size_t>(l.from)].center + n.crossings[static_cast<size_t>(l.to)].center) * 0.5f;
     const Vector3 right{l.Direction().z, 0, -l.Direction().x};
     EXPECT_GT(Vector3::Dot((l.start + l.end) * 0.5f - mid, right), 0.0f);
+    // A car at the stop line, and one that has just joined the lane, stand clear of the zebra.
+    const Vector3 front = l.end + l.Direction() * (carLength * 0.5f);
+    const Vector3 back = l.start - l.Direction() * (carLength * 0.5f);
+    for (const Rect2& z : zebras) {
+      EXPECT_FALSE(z.Contains(front.x, front.z)) << "a waiting car's front at " << front.x << ", " << front.z;
+      EXPECT_FALSE(z.Contains(back.x, back.z)) << "a car's back at " << back.x << ", " << back.z;
+    }
   }
 }

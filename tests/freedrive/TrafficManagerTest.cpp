@@ -217,11 +217,15 @@ TEST_F(Traffic, NoCarCrossesWhileTheBusStandsOnTheCrossing) {
   const int target = line.lanes[static_cast<size_t>(t.Cars()[0].lane)].to;
   bus.GetTransform().SetPosition(line.crossings[static_cast<size_t>(target)].center + Vector3(3, 0, 12));
   Seconds(15);
-  EXPECT_FALSE(t.Cars()[0].crossing);
-  EXPECT_GT(t.Cars()[0].stoppedSeconds, 5.0f) << "it waits at the stop line";
+  const TrafficManager::Car& car = t.Cars()[0];
+  EXPECT_FALSE(car.crossing);
+  EXPECT_EQ(car.speed, 0.0f) << "it waits";
+  const float toLine = line.lanes[static_cast<size_t>(car.lane)].Length() - car.along;
+  EXPECT_GE(toLine, t.BusTurnRoomM - 0.1f) << "back from its stop line, leaving the bus the corner";
+  EXPECT_LT(toLine, t.BusTurnRoomM + 1.0f);
   bus.GetTransform().SetPosition({1000, 0, 1000});
-  Seconds(2);
-  EXPECT_TRUE(t.Cars()[0].crossing || t.Cars()[0].lane != 0);
+  Seconds(5);
+  EXPECT_TRUE(car.crossing || car.lane != 0);
 }
 
 TEST_F(Traffic, CarsStartClearOfTheBusAndABadNetworkMakesNone) {
