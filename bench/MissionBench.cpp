@@ -1,9 +1,11 @@
-// A whole headless frame of a mission: the city, the bus, the mission's stop and props, and a
-// crowd of pedestrians wandering the sidewalks (the mission's own 40, or topped up to 500).
+// A whole headless frame of a mission: the city, the bus, the mission's stop and props, a
+// crowd of pedestrians wandering the sidewalks (the mission's own 40, or topped up to 500),
+// and with "Traffic" on the city's cars driving round the bus.
 #include <benchmark/benchmark.h>
 
 #include "content/GameplayTemplates.h"
 #include "content/Scenes.h"
+#include "game/PrefKeys.h"
 #include "mission/AICharacterControl.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -19,6 +21,7 @@ void BM_MissionFrame(benchmark::State& state) {
   Debug::SetEchoToStderr(false);
   auto prefs = PreferenceDatabase::OpenInMemory();
   PreferenceStore::Use(prefs.get());
+  PreferenceStore::SetInt(PrefKeys::Traffic, static_cast<int>(state.range(1)));
   Random::InitState(1);
   RegisterScenes(ContentOptions{});
   {
@@ -42,6 +45,13 @@ void BM_MissionFrame(benchmark::State& state) {
   PreferenceStore::Use(nullptr);
   Debug::SetEchoToStderr(true);
 }
-BENCHMARK(BM_MissionFrame)->Arg(40)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MissionFrame)
+    ->ArgNames({"people", "traffic"})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -226,7 +226,7 @@ void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogDat
     const Vector3 right = CityLayout::RightOf(h);
     const float half = city.Settings().laneWidth * 0.5f;
     const Vector3 inner = lane - right * 2.0f, outer = lane + right * (half + 0.1f);
-    const Vector3 along = h * 9.0f;
+    const Vector3 along = h * kStopBayHalfLengthM;
     const size_t first = source.vertices.size();
     source.vertices.insert(source.vertices.end(), {inner - along, outer - along, outer + along, inner + along});
     for (int i : {0, 1, 2, 0, 2, 3}) source.indices.push_back(static_cast<int>(first) + i);

@@ -41,12 +41,12 @@ bool ReadTraffic(DataCheck& check, const json& doc, TrafficSettings& t) {
   const json* traffic = check.Object(doc, "traffic", "the traffic's numbers",
                                      {"cars", "cruiseSpeedKmh", "turnSpeedKmh", "accelerationMs2", "brakingMs2", "gapM",
                                       "headwaySeconds", "stopSeconds", "lookAheadM", "carLengthM", "carWidthM",
-                                      "seed"});
+                                      "nearbyCars", "nearbyRadiusM", "seed"});
   if (!traffic) return false;
   const json& o = *traffic;
   check.SetPrefix("traffic.");
   int seed = 0;
-  const bool ok = check.Int(o, "cars", 0, 200, t.cars) && check.Float(o, "cruiseSpeedKmh", 5, 90, t.cruiseSpeedKmh) &&
+  bool ok = check.Int(o, "cars", 0, 200, t.cars) && check.Float(o, "cruiseSpeedKmh", 5, 90, t.cruiseSpeedKmh) &&
                   check.Float(o, "turnSpeedKmh", 3, 60, t.turnSpeedKmh) &&
                   check.Float(o, "accelerationMs2", 0.2f, 10, t.accelerationMs2) &&
                   check.Float(o, "brakingMs2", 0.5f, 12, t.brakingMs2) && check.Float(o, "gapM", 0.5f, 20, t.gapM) &&
@@ -54,7 +54,13 @@ bool ReadTraffic(DataCheck& check, const json& doc, TrafficSettings& t) {
                   check.Float(o, "stopSeconds", 0, 10, t.stopSeconds) &&
                   check.Float(o, "lookAheadM", 5, 200, t.lookAheadM) &&
                   check.Float(o, "carLengthM", 2, 8, t.carLengthM) && check.Float(o, "carWidthM", 1, 3, t.carWidthM) &&
+                  check.Int(o, "nearbyCars", 0, 200, t.nearbyCars) &&
+                  check.Float(o, "nearbyRadiusM", 50, 2000, t.nearbyRadiusM) &&
                   check.Int(o, "seed", 0, 1000000, seed);
+  if (ok && t.nearbyCars > t.cars) {
+    ok = check.Fail("nearbyCars", "must be at most 'cars' (" + std::to_string(t.cars) + "), not " +
+                                      std::to_string(t.nearbyCars));
+  }
   check.SetPrefix("");
   t.seed = static_cast<std::uint32_t>(seed);
   return ok;

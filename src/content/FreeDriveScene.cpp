@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "content/CityBuilder.h"
+#include "content/CityTraffic.h"
 #include "content/FreeDriveData.h"
 #include "content/GameplayTemplates.h"
 #include "content/LoaderPanel.h"
@@ -19,13 +19,7 @@
 #include "game/SceneNames.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Layers.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/rendering/Camera.h"
-#include "platform/rendering/Material.h"
-#include "platform/rendering/MeshBuilder.h"
-#include "platform/rendering/MeshRenderer.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/OnScreenControls.h"
 
@@ -33,59 +27,7 @@ namespace FreeDriveScene {
 
 namespace {
 
-constexpr float kZebraM = 3.0f;      // the zebra crossing's depth beside each intersection
-constexpr float kStopLineM = 1.0f;   // stop line this far before the zebra
-constexpr float kLaneStartM = 0.5f;  // a lane starts this far past the zebra on the far side
 constexpr float kSpawnHeightM = 0.6f;  // the bus drops onto its wheels
-
-std::shared_ptr<Material> Paint(const std::string& name, Color c, float gloss) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Metallic", 0.1f);
-  return m;
-}
-
-// A small car, nose toward +z, standing on y = 0. Slots: 0 paint, 1 glass, 2 tyres.
-std::shared_ptr<const Mesh> CarMesh(float length, float width) {
-  MeshBuilder b("TrafficCar");
-  b.AddBox({0, 0.65f, 0}, {width, 0.7f, length});
-  b.BeginSubMesh();
-  b.AddBox({0, 1.25f, -length * 0.06f}, {width * 0.9f, 0.55f, length * 0.5f});
-  b.BeginSubMesh();
-  for (float x : {-1.0f, 1.0f}) {
-    for (float z : {-1.0f, 1.0f}) {
-      const Vector3 hub{x * width * 0.5f, 0.34f, z * length * 0.32f};
-      b.AddCylinder(hub - Vector3(0.12f, 0, 0), hub + Vector3(0.12f, 0, 0), 0.34f, 10);
-    }
-  }
-  return b.Build();
-}
-
-std::vector<Template> CarTemplates(const FreeDriveData& data) {
-  auto mesh = CarMesh(data.traffic.carLengthM, data.traffic.carWidthM);
-  auto glass = Paint("CarGlass", {0.2f, 0.28f, 0.34f, 0.8f}, 0.9f);
-  auto tyre = Paint("CarTyre", {0.07f, 0.07f, 0.08f, 1}, 0.1f);
-  const Vector3 size{data.traffic.carWidthM, 1.5f, data.traffic.carLengthM};
-  std::vector<Template> out;
-  for (size_t i = 0; i < data.carColors.size(); ++i) {
-    auto paint = Paint("CarPaint" + std::to_string(i), data.carColors[i], 0.7f);
-    out.emplace_back("TrafficCar" + std::to_string(i), [mesh, paint, glass, tyre, size]() -> GameObject& {
-      GameObject& car = GameObject::Create("TrafficCar");
-      car.SetLayer(Layers::kVehicle);
-      MeshRenderer& r = car.AddComponent<MeshRenderer>();
-      r.SetMesh(mesh);
-      r.SetSharedMaterials({paint, glass, tyre});
-      Rigidbody& body = car.AddComponent<Rigidbody>();
-      body.SetMass(1300);
-      body.SetKinematic(true);  // the traffic moves it; the bus bumps into it
-      BoxCollider& box = car.AddComponent<BoxCollider>();
-      box.SetSize(size);
-      box.SetCenter({0, size.y * 0.5f, 0});
-      return car;
-    });
-  }
-  return out;
-}
 
 template <class T>
 std::function<void()> Bind(T& target, void (T::*action)()) {
@@ -141,43 +83,6 @@ void BuildHud() {
 
 }  // namespace
 
-TrafficNetwork Network(const CityLayout& city) {
-  TrafficNetwork n;
-  n.laneWidth = city.Settings().laneWidth;
-  const int columns = city.Settings().columns, rows = city.Settings().rows;
-  const float r = city.RoadWidth() * 0.5f, pitch = city.Pitch();
-  const float stop = r + kZebraM + kStopLineM;
-  const float start = r + kZebraM + kLaneStartM;
-  auto index = [columns](GridNode g) { return g.j * columns + g.i; };
-  n.crossings.resize(static_cast<size_t>(columns * rows));
-  for (int j = 0; j < rows; ++j) {
-    for (int i = 0; i < columns; ++i) {
-      TrafficCrossing& c = n.crossings[static_cast<size_t>(index({i, j}))];
-      c.center = city.NodePosition({i, j});
-      c.halfSize = stop;
-    }
-  }
-  const GridNode steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  for (int j = 0; j < rows; ++j) {
-    for (int i = 0; i < columns; ++i) {
-      const GridNode a{i, j};
-      for (const GridNode& s : steps) {
-        const GridNode b{i + s.i, j + s.j};
-        if (!city.IsNode(b)) continue;
-        TrafficLane lane;
-        lane.from = index(a);
-        lane.to = index(b);
-        lane.start = city.LanePoint(a, b, start / pitch);
-        lane.end = city.LanePoint(a, b, 1.0f - stop / pitch);
-        lane.start.y = lane.end.y = 0;
-        n.crossings[static_cast<size_t>(lane.from)].lanesOut.push_back(static_cast<int>(n.lanes.size()));
-        n.lanes.push_back(lane);
-      }
-    }
-  }
-  return n;
-}
-
 void Build(SceneBuild& build) {
   CityBuilder::Build(build);
   build.AddStep([] {
@@ -187,6 +92,7 @@ void Build(SceneBuild& build) {
       // Still a drive: the first street, and no traffic.
       data = FreeDriveData{{0, 0}, {1, 0}, 0.5f, TrafficSettings{}, {}};
       data->traffic.cars = 0;
+      data->traffic.nearbyCars = 0;
     }
 
     GameObject& camObject = GameObject::Create("ChaseCamera");
@@ -195,12 +101,7 @@ void Build(SceneBuild& build) {
     camera.farClipPlane = 600;
     ChaseCamera& chase = camObject.AddComponent<ChaseCamera>();
 
-    GameObject& traffic = GameObject::Create("Traffic");
-    traffic.SetActive(false);
-    TrafficManager& manager = traffic.AddComponent<TrafficManager>();
-    manager.Network = Network(city);
-    manager.Settings = data->traffic;
-    manager.CarTemplates = CarTemplates(*data);
+    GameObject& traffic = CityTraffic::Make(city, *data, camObject).GetGameObject();
 
     GameObject& spawnerObject = GameObject::Create("PlayerCarSpawner");
     PlayerCarSpawner& spawner = spawnerObject.AddComponent<PlayerCarSpawner>();

@@ -5,16 +5,9 @@
 // colours).
 #pragma once
 
-#include "content/CityLayout.h"
-#include "freedrive/TrafficNetwork.h"
-
 class SceneBuild;
 
 namespace FreeDriveScene {
-
-// The city's streets as traffic lanes: one lane each way on every street, a crossing at every
-// intersection, stop lines before the zebra crossings.
-TrafficNetwork Network(const CityLayout& city);
 
 void Build(SceneBuild& build);
 

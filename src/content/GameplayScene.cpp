@@ -1,6 +1,8 @@
 #include "content/GameplayScene.h"
 
 #include "content/CityBuilder.h"
+#include "content/CityTraffic.h"
+#include "content/FreeDriveData.h"
 #include "content/GameplayTemplates.h"
 #include "content/LoaderPanel.h"
 #include "content/SoundSynth.h"
@@ -8,6 +10,8 @@
 #include "core/GamePlayController.h"
 #include "core/GameplayKeys.h"
 #include "core/gameplayUImanager.h"
+#include "freedrive/TrafficManager.h"
+#include "freedrive/TrafficSwitch.h"
 #include "game/ButtonNames.h"
 #include "mission/CompassGuide.h"
 #include "mission/CrowdFocus.h"
@@ -155,6 +159,13 @@ void Build(SceneBuild& build) {
     camera.depth = 1;
     camera.farClipPlane = 600;
     ChaseCamera& chase = camObject.AddComponent<ChaseCamera>();
+
+    // The city's traffic, when "Traffic" is on: it waits for the mission's bus and keeps off
+    // the lanes of the mission's stops and finish.
+    if (std::optional<FreeDriveData> data = FreeDriveData::Load(CityBuilder::City())) {
+      TrafficManager& traffic = CityTraffic::Make(CityBuilder::City(), *data, camObject);
+      GameObject::Create("TrafficSwitch").AddComponent<TrafficSwitch>().Traffic = traffic.GetGameObject();
+    }
 
     GameObject& ctrl = GameObject::Create("GameController");
     GamePlayController& run = ctrl.AddComponent<GamePlayController>();

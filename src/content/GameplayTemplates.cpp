@@ -10,6 +10,7 @@
 #include "content/GameMeshes.h"
 #include "content/SoundSynth.h"
 #include "core/LevelHandler.h"
+#include "freedrive/TrafficKeepOut.h"
 #include "game/GameTags.h"
 #include "mission/AICharacterControl.h"
 #include "mission/AgentScript.h"
@@ -100,6 +101,13 @@ std::shared_ptr<const AnimatorController> PeopleAnimation() {
 // A rotation that turns +z (a template's forward) to `heading` on the ground plane.
 Quaternion Facing(Vector3 heading) { return Quaternion::LookRotation(heading, Vector3::Up()); }
 
+// The traffic keeps off the lane round `o` (a stop, a zone): its bay, where the bus halts.
+void KeepTrafficOut(GameObject& o) {
+  TrafficKeepOut& area = o.AddComponent<TrafficKeepOut>();
+  area.halfLengthM = kStopBayHalfLengthM;
+  area.halfWidthM = CityBuilder::City().Settings().laneWidth * 0.5f;
+}
+
 // ---- the zones: a trigger box with a translucent floor marker ----
 GameObject& Zone(const std::string& name, GameObject& parent, Vector3 localPosition, Vector3 size, Color color) {
   GameObject& zone = Child(name, parent, localPosition);
@@ -160,6 +168,7 @@ BusStopScript& Stop(GameObject& mission, const std::string& name, const StreetSp
   stop.GetTransform().SetRotation(Facing(heading));
   BusStopScript& script = stop.AddComponent<BusStopScript>();
   script.busStopIndex = stopIndex;
+  KeepTrafficOut(stop);
 
   // Local axes of the stop: +z along the traffic, +x toward the curb.
   const float curb = half;
@@ -445,6 +454,7 @@ Template Mission(const MissionPlan& plan, int index) {
     finish.GetTransform().SetPosition(finishAt);
     finish.GetTransform().SetRotation(Facing(CityLayout::Heading(plan.finish.from, plan.finish.to)));
     finish.AddComponent<FinishPoint>();
+    KeepTrafficOut(finish);
     level.FinishPoint = finish;
 
     Props(mission, plan, index);

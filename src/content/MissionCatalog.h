@@ -28,6 +28,10 @@ struct MissionPlan {
   int cones = 0;                      // cones on the route's road edge [Limit: 0..50]
 };
 
+// A stop's bay, where its bus halts: the stretch of its lane this far each way of the stop,
+// metres. Passengers may walk there; traffic keeps out.
+inline constexpr float kStopBayHalfLengthM = 9.0f;
+
 struct MissionCatalogData {
   StreetSpot depot;
   std::vector<MissionPlan> missions;

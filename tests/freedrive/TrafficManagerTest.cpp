@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "platform/Debug.h"
+#include "platform/navigation/NavMeshAgent.h"
 
 namespace {
 
@@ -158,6 +159,56 @@ TEST_F(Traffic, ACarStopsBehindTheBusKeepingItsGapAndGoesOnWhenTheBusHasGone) {
   EXPECT_GT(t.Cars()[0].speed, 1.0f) << "the way is clear again";
 }
 
+TEST_F(Traffic, DriversStopForPeopleOnTheirWayButNotForThoseOnTheSidewalk) {
+  struct Case {
+    const char* what;
+    bool onCrossing;  // in the middle of the crossing the car drives over next
+    float ahead;      // else metres ahead of where the car starts, 20 m short of its stop line
+    float side;       // and metres right of the lane's middle; the curb is 3 m right of it
+    bool yields;
+  };
+  const Case cases[] = {
+      {"in the middle of the lane", false, 12, 0, true},
+      {"at the edge of the lane, beside the car's path", false, 12, 1.5f, true},
+      {"on the crossing", true, 0, 0, true},
+      {"on the sidewalk", false, 12, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& bus = Bus({1000, 0, 1000}, 0);
+    TrafficManager& t = Make(Grid(2, 1), 1, &bus);
+    ASSERT_EQ(t.Cars().size(), 1u);
+    const TrafficManager::Car& car = t.Cars()[0];
+    const Vector3 from = car.position, heading = car.heading, right{heading.z, 0, -heading.x};
+    const int lane = car.lane;
+    const TrafficNetwork& n = t.Network;
+    const Vector3 crossing =
+        (n.lanes[static_cast<size_t>(lane)].end + n.lanes[static_cast<size_t>(car.nextLane)].start) * 0.5f;
+    GameObject& person = GameObject::Create("person");
+    person.GetTransform().SetPosition(c.onCrossing ? crossing : from + heading * c.ahead + right * c.side);
+    person.AddComponent<NavMeshAgent>().SetRadius(0.3f);
+    Seconds(10);
+    if (c.yields) {
+      EXPECT_EQ(car.lane, lane);
+      EXPECT_FALSE(car.crossing) << "it waits short of them";
+      EXPECT_EQ(car.speed, 0.0f);
+      if (!c.onCrossing) {
+        const float room = c.ahead - Vector3::Dot(car.position - from, heading) - t.Settings.carLengthM * 0.5f - 0.3f;
+        EXPECT_GT(room, 0.5f) << "short of them";
+      }
+      Object::Destroy(person);
+      Seconds(8);
+      EXPECT_TRUE(car.crossing || car.lane != lane) << "on its way again once they have gone";
+    } else {
+      EXPECT_TRUE(car.crossing || car.lane != lane) << "it drives on past them";
+      Object::Destroy(person);
+    }
+    Object::Destroy(t.GetGameObject());
+    Object::Destroy(bus);
+    Frames(1);
+  }
+}
+
 TEST_F(Traffic, NoCarCrossesWhileTheBusStandsOnTheCrossing) {
   TrafficNetwork line = Grid(2, 1);
   GameObject& bus = Bus({1000, 0, 1000}, 90);
@@ -166,11 +217,15 @@ TEST_F(Traffic, NoCarCrossesWhileTheBusStandsOnTheCrossing) {
   const int target = line.lanes[static_cast<size_t>(t.Cars()[0].lane)].to;
   bus.GetTransform().SetPosition(line.crossings[static_cast<size_t>(target)].center + Vector3(3, 0, 12));
   Seconds(15);
-  EXPECT_FALSE(t.Cars()[0].crossing);
-  EXPECT_GT(t.Cars()[0].stoppedSeconds, 5.0f) << "it waits at the stop line";
+  const TrafficManager::Car& car = t.Cars()[0];
+  EXPECT_FALSE(car.crossing);
+  EXPECT_EQ(car.speed, 0.0f) << "it waits";
+  const float toLine = line.lanes[static_cast<size_t>(car.lane)].Length() - car.along;
+  EXPECT_GE(toLine, t.BusTurnRoomM - 0.1f) << "back from its stop line, leaving the bus the corner";
+  EXPECT_LT(toLine, t.BusTurnRoomM + 1.0f);
   bus.GetTransform().SetPosition({1000, 0, 1000});
-  Seconds(2);
-  EXPECT_TRUE(t.Cars()[0].crossing || t.Cars()[0].lane != 0);
+  Seconds(5);
+  EXPECT_TRUE(car.crossing || car.lane != 0);
 }
 
 TEST_F(Traffic, CarsStartClearOfTheBusAndABadNetworkMakesNone) {

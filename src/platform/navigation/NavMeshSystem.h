@@ -78,6 +78,9 @@ class NavMeshSystem final : public EngineSystem {
   int AgentCount() const;     // agents on the mesh, in every crowd
   int FarAgentCount() const;  // of which in the far crowds
   int RegisteredAgentCount() const { return static_cast<int>(agents_.size()); }
+  // Every enabled agent, on the mesh or waiting to join it, in no particular order. Valid
+  // until an agent is next enabled, disabled or destroyed.
+  const std::vector<NavMeshAgent*>& Agents() const { return agents_; }
 
   // ---- used by NavMeshAgent ----
   void Register(NavMeshAgent& agent);
