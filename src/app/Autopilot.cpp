@@ -10,6 +10,7 @@
 #include "content/MissionCatalog.h"
 #include "core/GamePlayController.h"
 #include "core/gameplayUImanager.h"
+#include "freedrive/TrafficManager.h"
 #include "game/ButtonNames.h"
 #include "game/MissionRules.h"
 #include "game/MissionStatus.h"
@@ -318,6 +319,18 @@ float Autopilot::PeopleAhead(VehicleController& bus) const {
     const float room = std::max(0.0f, ahead - 2.5f);
     limit = std::min(limit, std::sqrt(2.0f * kPeopleDecel * room));
   }
+  // Cars of the traffic: stop a few metres behind one in the bus's way, as behind a person.
+  if (const TrafficManager* traffic = traffic_.Get()) {
+    const float carHalf = traffic->Settings.carLengthM * 0.5f;
+    for (const TrafficManager::Car& car : traffic->Cars()) {
+      const Vector3 local = t.InverseTransformPoint(car.position);
+      const float ahead = local.z - halfLength - carHalf;
+      if (ahead < -2.0f || ahead > 35.0f) continue;
+      if (std::fabs(local.x) > halfWidth + traffic->Settings.carWidthM * 0.5f + 0.4f + ahead * 0.06f) continue;
+      const float room = std::max(0.0f, ahead - 3.0f);
+      limit = std::min(limit, std::sqrt(2.0f * kPeopleDecel * room));
+    }
+  }
   return limit;
 }
 
@@ -384,6 +397,8 @@ void Autopilot::Drive() {
   if (peopleRefresh_-- <= 0) {
     people_.clear();
     for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai->GetGameObject());
+    TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
+    traffic_ = traffic && traffic->IsActiveAndEnabled() ? Handle<TrafficManager>(traffic) : Handle<TrafficManager>();
     peopleRefresh_ = 30;
   }
 

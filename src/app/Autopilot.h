@@ -22,6 +22,7 @@
 #include "platform/Signal.h"
 
 class BusStopScript;
+class TrafficManager;
 class GameObject;
 class VehicleController;
 
@@ -116,5 +117,6 @@ class Autopilot {
   float peopleLimit_ = 1e9f;  // the speed people ahead allowed, m/s
   std::vector<float> crossings_;  // route distances that lie on zebra crossings
   std::vector<Handle<GameObject>> people_;  // wandering pedestrians, refreshed now and then
+  Handle<TrafficManager> traffic_;          // the streets' cars, when the traffic is on
   int peopleRefresh_ = 0;
 };

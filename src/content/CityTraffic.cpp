@@ -106,6 +106,16 @@ std::vector<Template> CarTemplates(const FreeDriveData& data) {
       BoxCollider& box = car.AddComponent<BoxCollider>();
       box.SetSize(size);
       box.SetCenter({0, size.y * 0.5f, 0});
+      // Its bodywork as a trigger too: people are carried by their agents as the cars are by
+      // the traffic, and two carried bodies never collide, so this is how a car touches one.
+      GameObject& feel = GameObject::Create("CarFeel");
+      feel.GetTransform().SetParent(&car.GetTransform(), false);
+      feel.SetLayer(Layers::kVehicle);
+      feel.SetTag(GameTags::Vehicle);
+      BoxCollider& trigger = feel.AddComponent<BoxCollider>();
+      trigger.SetSize(size + Vector3{0.1f, 0, 0.1f});
+      trigger.SetCenter({0, size.y * 0.5f, 0});
+      trigger.SetTrigger(true);
       return car;
     });
   }

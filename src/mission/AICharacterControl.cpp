@@ -26,6 +26,8 @@ void AICharacterControl::Start() {
 }
 
 void AICharacterControl::Update() {
+  if (carTouching_) WatchCar();
+  if (dead_) return;
   if (shoveLeft_ > 0) Shove(Time::DeltaTime());
   NavMeshAgent* a = agent.Get();
   if (!a || !a->IsActiveAndEnabled()) return;
@@ -82,6 +84,39 @@ void AICharacterControl::OnCollisionEnter(Collision& collision) {
   } else if (collision.rigidbody && !collision.rigidbody->IsKinematic()) {
     StepAside(collision);
   }
+}
+
+void AICharacterControl::OnTriggerEnter(Collider& other) {
+  if (dead_ || !other.CompareTag(GameTags::Vehicle)) return;
+  // Whether the car drives at them shows over the next frames (a carried car's body has no
+  // speed of its own to read): watched in Update while it touches.
+  carTouching_ = other;
+  carWas_ = other.GetTransform().Position();
+  carSeenAt_ = Time::GameTime();
+}
+
+void AICharacterControl::OnTriggerExit(Collider& other) {
+  if (carTouching_.Get() == &other) carTouching_ = nullptr;
+}
+
+void AICharacterControl::WatchCar() {
+  Collider* car = carTouching_.Get();
+  if (!car || !car->IsInWorld()) {
+    carTouching_ = nullptr;
+    return;
+  }
+  const double now = Time::GameTime();
+  const double dt = now - carSeenAt_;
+  if (dt <= 0) return;
+  const Vector3 at = car->GetTransform().Position();
+  Vector3 toMe = GetTransform().Position() - at;
+  toMe.y = 0;
+  const float towardMe = Vector3::Dot(at - carWas_, toMe.Normalized()) / static_cast<float>(dt);
+  carWas_ = at;
+  carSeenAt_ = now;
+  // Struck by a car that drives at them; one who walks into a car standing at a crossing, or
+  // into the side of one driving past, is not run over.
+  if (towardMe > kCarStrikeSpeed) Die();
 }
 
 float AICharacterControl::HalfWidthAlong(Vector3 axis) const {

@@ -28,6 +28,7 @@ class AICharacterControl : public Behaviour {
 
   static constexpr float kKillSpeed = 10.0f;      // m/s of a "PlayerCollider" body
   static constexpr float kRemoveAfterSeconds = 10.0f;
+  static constexpr float kCarStrikeSpeed = 0.5f;  // m/s a car must drive at a walker to run them over
   // A shove carries the pedestrian this far clear of the shover's side (m, beyond its own
   // half width), at the speed it was struck with held to these limits (m/s), for at most
   // kShoveSeconds; a pedestrian it left off the mesh rejoins it within kRejoinRadiusM.
@@ -51,9 +52,16 @@ class AICharacterControl : public Behaviour {
   void Start() override;
   void Update() override;
   void OnCollisionEnter(Collision& collision) override;
+  // A car of the traffic (carried, as a living pedestrian is) touches one through its trigger.
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
 
  private:
   void Die();
+  void WatchCar();
+  Handle<Collider> carTouching_;  // a car's bodywork touching this walker
+  Vector3 carWas_;
+  double carSeenAt_ = 0;
   // Starts a shove away from the body of this contact: sideways to the way it travels, to
   // the side with mesh to stand on (the nearer side when both have).
   void StepAside(const Collision& collision);

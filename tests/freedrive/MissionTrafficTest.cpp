@@ -197,3 +197,33 @@ TEST_F(MissionTraffic, ACarStopsShortOfAPersonInItsLaneAndDrivesOnOnceTheyHaveGo
   Seconds(3);
   EXPECT_GT(car.speed, 1.0f) << "the road is clear again";
 }
+
+TEST_F(MissionTraffic, APersonACarDrivesIntoDiesAndCountsButOneWhoWalksIntoAStandingCarLives) {
+  Start(0);
+  Seconds(2);
+  TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
+  ASSERT_NE(traffic, nullptr);
+  ASSERT_GE(traffic->Cars().size(), 2u);
+  // Its drivers stop for anyone ahead; to see what a car does to a person it reaches, the test
+  // drives two of its cars by hand: one at a person standing 2 m ahead of it, at 3 m/s; the
+  // other stands still while a person is put against its wing.
+  traffic->SetEnabled(false);
+  GameObject& driven = *traffic->Cars()[0].object.Get();
+  GameObject& parked = *traffic->Cars()[1].object.Get();
+  const float half = traffic->Settings.carLengthM * 0.5f;
+  const Vector3 ahead = driven.GetTransform().Forward();
+  Object::Instantiate(GameplayTemplates::Pedestrian(), driven.GetTransform().Position() + ahead * (half + 2.0f),
+                      Quaternion::Identity());
+  const Vector3 wing = parked.GetTransform().Right() *
+                       (traffic->Settings.carWidthM * 0.5f + 0.05f);
+  GameObject& beside =
+      Object::Instantiate(GameplayTemplates::Pedestrian(), parked.GetTransform().Position() + wing, Quaternion::Identity());
+  for (int frame = 0; frame < 90; ++frame) {
+    driven.GetTransform().SetPosition(driven.GetTransform().Position() + ahead * (3.0f / 60.0f));
+    Frames(1);
+  }
+  EXPECT_EQ(MissionStatus::Current().kills, 1) << "the one the car drove into";
+  const AICharacterControl* alive = beside.GetComponent<AICharacterControl>();
+  ASSERT_NE(alive, nullptr) << "the one by the standing car lives";
+  EXPECT_FALSE(alive->IsDead());
+}
