@@ -36,6 +36,7 @@ constexpr float kTurnDecel = 1.4f;   // m/s² for slowing before a tighter stret
 constexpr float kPeopleDecel = 3.0f; // m/s² it may brake with for someone ahead
 constexpr float kStopTolerance = 0.6f;
 constexpr float kCrossingKmh = 28.0f;  // over zebra crossings, where people step onto the road
+constexpr double kCrossingCarPatience = 4.0;  // s it waits for a car stopped on a crossing
 
 float Kmh(float ms) { return ms * 3.6f; }
 
@@ -300,7 +301,7 @@ void Autopilot::Report() {
   }
 }
 
-float Autopilot::PeopleAhead(VehicleController& bus) const {
+float Autopilot::PeopleAhead(VehicleController& bus) {
   // The slowest speed that still stops short of anyone on the bus's path.
   const Transform& t = bus.GetTransform();
   const float halfLength = bus.Tuning.wheelbaseM * 0.5f + 3.0f;
@@ -319,16 +320,33 @@ float Autopilot::PeopleAhead(VehicleController& bus) const {
     const float room = std::max(0.0f, ahead - 2.5f);
     limit = std::min(limit, std::sqrt(2.0f * kPeopleDecel * room));
   }
-  // Cars of the traffic: stop a few metres behind one in the bus's way, as behind a person.
+  // Cars of the traffic: stop a few metres behind one going the bus's way, as behind a person.
+  // and one on a crossing; the others wait for the bus at the crossings, or pass in the other
+  // lane.
   if (const TrafficManager* traffic = traffic_.Get()) {
     const float carHalf = traffic->Settings.carLengthM * 0.5f;
+    const Vector3 forward = t.Forward();
+    const double now = Time::GameTime();
+    bool crossingCarWaits = false;
     for (const TrafficManager::Car& car : traffic->Cars()) {
+      if (!car.crossing && Vector3::Dot(car.heading, forward) < 0.7f) continue;
+      // A car that has stopped on the crossing in front of the bus waits for the bus to get
+      // out of its way: after a moment the bus goes on, backing off if it must, to let it by.
+      if (car.crossing && car.speed < 0.05f) {
+        crossingCarWaits = true;
+        if (crossingCarSince_ >= 0 && now - crossingCarSince_ > kCrossingCarPatience) continue;
+      }
       const Vector3 local = t.InverseTransformPoint(car.position);
       const float ahead = local.z - halfLength - carHalf;
       if (ahead < -2.0f || ahead > 35.0f) continue;
       if (std::fabs(local.x) > halfWidth + traffic->Settings.carWidthM * 0.5f + 0.4f + ahead * 0.06f) continue;
       const float room = std::max(0.0f, ahead - 3.0f);
       limit = std::min(limit, std::sqrt(2.0f * kPeopleDecel * room));
+    }
+    if (!crossingCarWaits) {
+      crossingCarSince_ = -1;
+    } else if (crossingCarSince_ < 0) {
+      crossingCarSince_ = now;
     }
   }
   return limit;

@@ -66,7 +66,7 @@ class Autopilot {
   // Backs away from whatever the bus is pushing against (`pushing`: it stands with the pedal
   // down), and resets it when that got nowhere twice. True when it drove the bus this frame.
   bool Unwedge(VehicleController& bus, double now, bool pushing);
-  float PeopleAhead(VehicleController& bus) const;
+  float PeopleAhead(VehicleController& bus);
   // What the driver asks of the controls, through its hands.
   void Give(VehicleController& bus, const VehicleInput& wish);
   // The route from where the bus stands through the stops still to serve to the finish.
@@ -118,5 +118,6 @@ class Autopilot {
   std::vector<float> crossings_;  // route distances that lie on zebra crossings
   std::vector<Handle<GameObject>> people_;  // wandering pedestrians, refreshed now and then
   Handle<TrafficManager> traffic_;          // the streets' cars, when the traffic is on
+  double crossingCarSince_ = -1;            // a car has stood on a crossing in the bus's way since
   int peopleRefresh_ = 0;
 };

@@ -31,6 +31,7 @@ constexpr float kNoPerson = std::numeric_limits<float>::infinity();
 // when it would reach the square within this many seconds.
 constexpr float kBusApproachM = 10.0f;
 constexpr float kBusApproachSeconds = 4.0f;
+constexpr float kBusMovingMs = 1.0f;  // slower, a bus short of a crossing is waiting, not taking it
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -216,6 +217,9 @@ bool TrafficManager::BusTakesCrossing(const Car& car, int crossing) const {
   if (!busSeen_ || BusFollows(car)) return false;
   const TrafficCrossing& c = Network.crossings[static_cast<size_t>(crossing)];
   if (PlayerNear(c.center, c.halfSize)) return true;
+  // A bus standing short of the crossing (in the queue for it, behind a car that waits its
+  // turn there) is not about to take it: waiting for it would hold the queue for good.
+  if (busSpeed_ < kBusMovingMs) return false;
   const Vector3 to = Flat(c.center - busPoints_[2]);
   if (Vector3::Dot(to, busForward_) <= 0) return false;  // driving away from it
   const float approach = std::max(kBusApproachM, busSpeed_ * kBusApproachSeconds);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One autoplay of all fifteen missions from a fresh save, as a real process: with the analogue
 # hands or a keyboard's, for one seed; with RESUME_AFTER, it first plays that many missions,
-# exits, and a second run goes on from the saved progress to the fifteenth.
+# exits, and a second run goes on from the saved progress to the fifteenth. With TRAFFIC=1 in
+# the environment the streets have their traffic ("Traffic" 1 in the fresh save).
 #
-# usage: autoplay_seed_test.sh CITYBUS_EXE analogue|keyboard SEED [RESUME_AFTER]
+# usage: [TRAFFIC=1] autoplay_seed_test.sh CITYBUS_EXE analogue|keyboard SEED [RESUME_AFTER]
 set -euo pipefail
 exe=$1
 hands=$2
@@ -12,7 +13,10 @@ resume=${4:-}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-fail() { echo "autoplay ($hands, seed $seed${resume:+, resumed after $resume}): $*" >&2; exit 1; }
+fail() { echo "autoplay ($hands, seed $seed${resume:+, resumed after $resume}${TRAFFIC:+, traffic}): $*" >&2; exit 1; }
+if [[ "${TRAFFIC:-}" == 1 ]]; then
+  "$exe" prefs set Traffic int 1 --data-dir "$data" >/dev/null || fail "could not switch the traffic on"
+fi
 flags=(--headless --autoplay --seed "$seed" --data-dir "$data")
 [[ "$hands" == keyboard ]] && flags+=(--keyboard)
 [[ "$hands" == keyboard || "$hands" == analogue ]] || fail "hands must be analogue or keyboard, not '$hands'"
