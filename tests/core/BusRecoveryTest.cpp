@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "TestSupport.h"
+#include "MissionScene.h"
 #include "content/CityBuilder.h"
 #include "content/Scenes.h"
 #include "core/GamePlayController.h"
@@ -32,17 +32,12 @@
 
 namespace {
 
-class BusRecovery : public EngineTest {
+class BusRecovery : public MissionScene {
  protected:
   void SetUp() override {
-    PreferenceStore::SetInt(PrefKeys::SelectedLevel, 0);
-    RegisterScenes(ContentOptions{});
-    SceneManager::LoadScene(SceneNames::Gameplay);
-    for (int i = 0; i < 600 && !BusStopsParent::instance; ++i) Frames(1);
-    Frames(30);
+    StartMission(0, 30);
     ASSERT_NE(Bus(), nullptr);
   }
-  VehicleController* Bus() { return MissionStatus::Current().bus.Get(); }
   Transform& BusTransform() { return Bus()->GetTransform(); }
   VehicleRecovery& Recovery() { return *Bus()->GetComponent<VehicleRecovery>(); }
   // Puts the bus somewhere by hand, as a crash or a bad bounce might leave it.

@@ -15,7 +15,7 @@
 #include <limits>
 #include <vector>
 
-#include "TestSupport.h"
+#include "MissionScene.h"
 #include "content/CityBuilder.h"
 #include "content/GameplayTemplates.h"
 #include "content/Scenes.h"
@@ -75,18 +75,12 @@ float Follow(VehicleController& bus, const std::vector<Vector3>& route, float sp
   return total - along;
 }
 
-class WalkerAtTheCorner : public EngineTest {};
+class WalkerAtTheCorner : public MissionScene {};
 
 TEST_F(WalkerAtTheCorner, ABusTurningRightAcrossTheZebraStaysOnTheRoadAndDrivesOn) {
-  PreferenceStore::SetInt(PrefKeys::SelectedLevel, 4);
   PreferenceStore::SetInt(PrefKeys::SelectedCar, 1);
-  RegisterScenes(ContentOptions{});
-  SceneManager::LoadScene(SceneNames::Gameplay);
-  for (int i = 0; i < 600 && !BusStopsParent::instance; ++i) Frames(1);
-  Frames(2);
-  // The crowd goes home: the test's walker is the only one.
-  for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) Object::Destroy(ai->GetGameObject());
-  Frames(1);
+  StartMission(4, 2);
+  SendCrowdHome();
   VehicleController* bus = MissionStatus::Current().bus.Get();
   ASSERT_NE(bus, nullptr);
   bus->GetComponent<PlayerDriver>()->SetEnabled(false);

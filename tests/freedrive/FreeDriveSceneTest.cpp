@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "TrafficChecks.h"
 #include "content/CityBuilder.h"
 #include "content/CityTraffic.h"
 #include "content/Scenes.h"
@@ -50,18 +51,7 @@ class FreeDrive : public EngineTest {
   }
 };
 
-Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-// A car's body reaches into the bus's footprint, or closer to it than nothing could be: its
-// centre lies nearer the bus's centre line than half the bus's width and half a car's length.
-bool Touches(const TrafficManager& traffic, const TrafficManager::Car& car, const Transform& bus) {
-  const Vector3 f = Flat(bus.Forward()).Normalized();
-  const Vector3 centre = Flat(bus.Position());
-  const float along =
-      std::clamp(Vector3::Dot(Flat(car.position) - centre, f), -traffic.PlayerHalfLengthM, traffic.PlayerHalfLengthM);
-  return Vector3::Distance(Flat(car.position), centre + f * along) <
-         traffic.PlayerHalfWidthM + traffic.Settings.carLengthM * 0.5f;
-}
 
 int CarsWithin(const TrafficManager& traffic, Vector3 at, float metres) {
   int n = 0;

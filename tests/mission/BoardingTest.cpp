@@ -4,7 +4,7 @@
 // DOOR button opens and shuts them, and no fill sound plays on under the completion panel.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "MissionScene.h"
 #include "content/Scenes.h"
 #include "core/GamePlayController.h"
 #include "core/gameplayUImanager.h"
@@ -26,18 +26,13 @@
 
 namespace {
 
-class Boarding : public EngineTest {
+class Boarding : public MissionScene {
  protected:
   void SetUp() override {
-    PreferenceStore::SetInt(PrefKeys::SelectedLevel, 0);
-    RegisterScenes(ContentOptions{});
-    SceneManager::LoadScene(SceneNames::Gameplay);
-    for (int i = 0; i < 600 && !BusStopsParent::instance; ++i) Frames(1);
-    Frames(10);
+    StartMission(0, 10);
     ASSERT_NE(Bus(), nullptr);
     Bus()->GetComponent<PlayerDriver>()->SetEnabled(false);
   }
-  VehicleController* Bus() { return MissionStatus::Current().bus.Get(); }
   VehicleDoors& Doors() { return *Bus()->GetComponent<VehicleDoors>(); }
   AudioSource& FillSound() { return *gameplayUImanager::instance->ParkingAudio.Get(); }
   bool Frozen() { return Bus()->GetComponent<Rigidbody>()->IsKinematic(); }

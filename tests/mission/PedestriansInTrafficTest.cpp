@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "TestSupport.h"
+#include "MissionScene.h"
 #include "content/CityBuilder.h"
 #include "content/GameplayTemplates.h"
 #include "content/Scenes.h"
@@ -41,18 +41,13 @@ struct StreetHit {
 
 void PrintTo(const StreetHit& c, std::ostream* os) { *os << c.kmh << " km/h"; }
 
-class PedestrianInTraffic : public EngineTest, public ::testing::WithParamInterface<StreetHit> {
+class PedestrianInTraffic : public MissionScene, public ::testing::WithParamInterface<StreetHit> {
  protected:
   // Mission 0 as the mission map starts it, with its crowd sent home: the test's walker is
   // the only one, so no other can stray into the bus's lane while it is measured.
   void StartMission() {
-    PreferenceStore::SetInt(PrefKeys::SelectedLevel, 0);
-    RegisterScenes(ContentOptions{});
-    SceneManager::LoadScene(SceneNames::Gameplay);
-    for (int i = 0; i < 600 && !BusStopsParent::instance; ++i) Frames(1);
-    Frames(2);
-    for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) Object::Destroy(ai->GetGameObject());
-    Frames(1);
+    MissionScene::StartMission(0, 2);
+    SendCrowdHome();
   }
   // A driver holding `metresPerSecond` on the pedals, as a steady foot would.
   static void Cruise(VehicleController& bus, float metresPerSecond) {
