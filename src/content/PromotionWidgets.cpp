@@ -202,6 +202,8 @@ void BuildAdsManager() {
   manager.PrimaryAdsID = data->adverts.primaryGameId;
   manager.SecondaryAppId = data->adverts.secondaryAppId;
   manager.PlacementId = data->adverts.secondaryPlacementId;
+  manager.InterstitialAfterMissions = data->adverts.interstitialAfterMissions;
+  manager.InterstitialGapSeconds = data->adverts.interstitialGapSeconds;
   InstallHouseAdverts();
   // Kept across loads now, while its scene is being built: moved out later, as it wakes with
   // the scene, it would make the engine's wake walk skip the object after it.

@@ -96,7 +96,7 @@ void Engine::Tick(float deltaSeconds) {
   deltaSeconds = std::max(0.0f, deltaSeconds);
   ++frameCount_;
   unscaledDeltaTime_ = deltaSeconds;
-  deltaTime_ = deltaSeconds * timeScale_;
+  deltaTime_ = timeHeld_ ? 0.0f : deltaSeconds * timeScale_;
   realTime_ += deltaSeconds;
   gameTime_ += deltaTime_;
 

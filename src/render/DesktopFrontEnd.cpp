@@ -142,6 +142,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(Engine& engine, const Opt
   if (!options.screenshot) {
     std::unique_ptr<AudioBackend> backend = OpenAlAudioBackend::OpenDefaultDevice();
     fe->sound_ = dynamic_cast<OpenAlAudioBackend*>(backend.get());
+    AudioSystem::SetDeviceMissing(fe->sound_ == nullptr);  // the null backend: nothing to hear
     AudioSystem::SetBackend(std::move(backend));
     Application::SetOpenLinksExternally(true);
   }
