@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/Application.h"
 #include "platform/Behaviour.h"
 #include "platform/Debug.h"
 #include "platform/EngineSystem.h"
@@ -151,6 +152,7 @@ void Engine::Tick(float deltaSeconds) {
   // Saved progress the disk refused earlier (full, or locked by another process) is tried
   // again now and then; nothing is waited for.
   PreferenceStore::Current().RetryPending();
+  Application::ReapLinkOpeners();
 }
 
 void Engine::StartPending() {
