@@ -193,3 +193,31 @@ TEST_F(SplashAdverts, WithoutHouseAdvertsAShownAdvertEndsByItself) {
   EXPECT_FALSE(AdNetworks::IsShowing()) << "nobody has to close it";
   EXPECT_EQ(GameObject::Find("HouseAdvertCover"), nullptr);
 }
+
+class PromotionTile : public PromotionTest {
+ protected:
+  // The menu's promotions with a tile descriptor listing one app whose icon the server gives
+  // or not; whether the tile shows before and after the downloads.
+  void Run(bool iconServed) {
+    App ferry{"Ferry", "com.maker.ferry", 77};
+    if (!iconServed) ferry.iconUrl = server_.Url("/no-such-icon.png");
+    server_.Serve("/promo/native-ads.json", Descriptor(1, {ferry}));
+    PromotionWidgets::SetPromoBase(server_.Url("/promo/"));
+    Canvas& menu = UiFactory::MakeCanvas("MenuCanvas");
+    PromotionWidgets::BuildPromotions(menu);
+    PromotionWidgets::SetPromoBase("");
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("PromotionTile"), nullptr) << "no icon yet: no blank tile";
+    ASSERT_TRUE(Settle());
+    GameObject* tile = GameObject::Find("PromotionTile");
+    ASSERT_EQ(tile != nullptr, iconServed);
+    if (tile) {
+      EXPECT_NE(tile->GetComponentInChildren<Image>()->sprite, nullptr);
+      EXPECT_TRUE(tile->GetComponent<Button>()->Press());
+      EXPECT_EQ(Application::OpenedUrls().back(), "https://play.google.com/store/apps/details?id=com.maker.ferry");
+    }
+  }
+};
+
+TEST_F(PromotionTile, ShowsOnceItsIconHasCome) { Run(true); }
+TEST_F(PromotionTile, StaysHiddenWhileItsIconNeverComes) { Run(false); }
