@@ -432,16 +432,17 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
   right.onClick.AddListener([step] { step(true); });
   if (buses.size() <= 1) right.GetGameObject().SetActive(false);
 
-  // ---- when the balance is short: beside the bus, under the stats, never over the bus ----
-  Panel& short_ = MakePanel(canvas, "NeedMorePanel", -660, -60, 520, 190, {0.45f, 0.1f, 0.1f, 0.9f});
-  MakeText(short_, "NeedMoreTitle", "NOT ENOUGH XP", 0, 50, 480, 60, 44, kYellow);
-  garage.NeedMoreText = MakeText(short_, "NeedMoreText", "", 0, -5, 480, 44, 32);
-  MakeText(short_, "NeedMoreHint", "Complete missions or watch a video.", 0, -55, 480, 40, 26);
+  // ---- when the balance is short: beside BUY, bottom right, where the paint controls of an
+  // owned bus would be; never over the bus ----
+  Panel& short_ = MakePanel(canvas, "NeedMorePanel", 620, -430, 500, 180, {0.45f, 0.1f, 0.1f, 0.9f});
+  MakeText(short_, "NeedMoreTitle", "NOT ENOUGH XP", 0, 48, 470, 56, 42, kYellow);
+  garage.NeedMoreText = MakeText(short_, "NeedMoreText", "", 0, -2, 470, 44, 32);
+  MakeText(short_, "NeedMoreHint", "Complete missions or watch a video.", 0, -52, 470, 40, 26);
   short_.GetGameObject().SetActive(false);
   garage.NeedMorePanel = short_.GetGameObject();
-  Panel& warning = MakePanel(canvas, "WarningPanel", -660, -60, 520, 190, {0.55f, 0.12f, 0.12f, 0.97f});
-  MakeText(warning, "WarningTitle", "NOT ENOUGH XP", 0, 30, 480, 70, 50, kYellow);
-  MakeText(warning, "WarningLine", "Complete missions to earn more.", 0, -40, 480, 44, 28);
+  Panel& warning = MakePanel(canvas, "WarningPanel", 620, -430, 500, 180, {0.55f, 0.12f, 0.12f, 0.97f});
+  MakeText(warning, "WarningTitle", "NOT ENOUGH XP", 0, 30, 470, 66, 48, kYellow);
+  MakeText(warning, "WarningLine", "Complete missions to earn more.", 0, -40, 470, 44, 28);
   warning.GetGameObject().SetActive(false);
   garage.WarningPanel = warning.GetGameObject();
 }

@@ -194,11 +194,23 @@ TEST_F(GarageScreen, BuyIsGreyedAndPressesNothingWhileTheBalanceIsShortWithTheSh
     EXPECT_EQ(TextOf("PriceText"), c.buys ? "OWNED" : "BUY: " + std::to_string(price) + " XP");
     EXPECT_EQ(Shown("NeedMorePanel"), !c.buys) << "gone once the bus is owned";
   }
-  // The messages stand beside the bus (the middle of the screen, where the camera looks), not over it.
+  // The messages stand beside the bus (the middle of the screen, where the camera looks),
+  // not over it, and cover none of the buttons shown with them.
+  PreferenceStore::SetInt(PrefKeys::Earning, 0);
   Load();
+  ASSERT_TRUE(Press("RightBtn"));
+  Frames(1);
+  auto overlap = [](const CanvasRect& a, const CanvasRect& b) {
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+  };
+  const CanvasRect bus{-400, -250, 400, 250};
   for (const char* name : {"NeedMorePanel", "WarningPanel"}) {
     const CanvasRect r = OnCanvas(*Find(name)->GetComponent<Widget>());
-    EXPECT_LE(r.maxX, -350.0f) << name;
+    EXPECT_FALSE(overlap(r, bus)) << name;
+    EXPECT_TRUE(r.minX >= -960 && r.maxX <= 960 && r.minY >= -540 && r.maxY <= 540) << name;
+    for (Button* b : Find("GarageCanvas")->GetComponentsInChildren<Button>()) {
+      EXPECT_FALSE(overlap(r, OnCanvas(*b))) << name << " covers " << b->GetGameObject().Name();
+    }
   }
 }
 
