@@ -106,7 +106,6 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
     UiButton(img, c.name, c.label, 0, 0, 200, 120, h, {c.highlight, c.mode});
     x += 260;
   }
-  if (Image* first = ui.Buttons.Get()) first->color.a = gameplayUImanager::kChosenOpacity;
   ui.PausePanel = Hidden(pause);
 
   Panel& done = MakePanel(canvas, "CompletePanel", 0, 0, 1100, 640, panel);

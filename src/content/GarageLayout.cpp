@@ -41,7 +41,7 @@ bool ReadCamera(DataCheck& check, const json& doc, GarageCameraSettings& c) {
   const json* cam = check.Object(doc, "camera", "the orbit camera's settings",
                                  {"lookAt", "startPitchDegrees", "startYawDegrees", "distance", "xSpeed", "ySpeed",
                                   "yMinLimit", "yMaxLimit", "distanceMin", "distanceMax", "smoothTime",
-                                  "isAutomated"});
+                                  "autoDegreesPerSecond", "maxGlideDegreesPerSecond", "isAutomated"});
   if (!cam) return false;
   check.SetPrefix("camera.");
   bool ok = ReadVector(check, *cam, "lookAt", -100, 100, c.lookAt) &&
@@ -52,7 +52,9 @@ bool ReadCamera(DataCheck& check, const json& doc, GarageCameraSettings& c) {
             check.Float(*cam, "yMaxLimit", -89, 89, c.yMaxLimit) &&
             check.Float(*cam, "distanceMin", 0.1f, 200, c.distanceMin) &&
             check.Float(*cam, "distanceMax", 0.1f, 200, c.distanceMax) &&
-            check.Float(*cam, "smoothTime", 0.01f, 100, c.smoothTime) && check.Bool(*cam, "isAutomated", c.isAutomated);
+            check.Float(*cam, "smoothTime", 0.01f, 100, c.smoothTime) &&
+            check.Float(*cam, "autoDegreesPerSecond", 0, 360, c.autoDegreesPerSecond) &&
+            check.Float(*cam, "maxGlideDegreesPerSecond", 0, 720, c.maxGlideDegreesPerSecond) && check.Bool(*cam, "isAutomated", c.isAutomated);
   if (ok && !(c.yMinLimit < c.yMaxLimit)) ok = check.Fail("yMinLimit", "must be below yMaxLimit");
   if (ok && c.distanceMin > c.distanceMax) ok = check.Fail("distanceMin", "must not be above distanceMax");
   if (ok && (c.distance < c.distanceMin || c.distance > c.distanceMax)) {

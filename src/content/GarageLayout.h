@@ -21,10 +21,12 @@ struct GarageCameraSettings {
   float startPitchDegrees = 14;   // degrees [yMinLimit, yMaxLimit]
   float startYawDegrees = 215;    // degrees [-360, 360]
   float distance = 15;            // metres [distanceMin, distanceMax]
-  float xSpeed = 120, ySpeed = 120;            // drag speeds [0, 1000]
+  float xSpeed = 120, ySpeed = 120;            // drag: xSpeed x 0.02 degrees per unit of pointer axis [0, 1000]
   float yMinLimit = -20, yMaxLimit = 80;       // degrees [-89, 89], min < max
   float distanceMin = 0.5f, distanceMax = 15;  // metres [0.1, 200], min <= max
-  float smoothTime = 2;                        // per second [0.01, 100]
+  float smoothTime = 2;                        // easing of glide and circling, per second [0.01, 100]
+  float autoDegreesPerSecond = 18;             // circling while left alone [0, 360]
+  float maxGlideDegreesPerSecond = 120;        // fastest glide after a drag [0, 720]
   bool isAutomated = true;
 };
 

@@ -20,6 +20,7 @@
 #include "garage/ChangeColor.h"
 #include "garage/DragMouseOrbitAutomated.h"
 #include "garage/VehicleSelection.h"
+#include "monetisation/AdsManager.h"
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
 #include "platform/audio/AudioSource.h"
@@ -182,6 +183,8 @@ void BuildCamera(const GarageCameraSettings& c, std::uint32_t obstacles) {
   orbit.distanceMin = c.distanceMin;
   orbit.distanceMax = c.distanceMax;
   orbit.smoothTime = c.smoothTime;
+  orbit.autoDegreesPerSecond = c.autoDegreesPerSecond;
+  orbit.maxGlideDegreesPerSecond = c.maxGlideDegreesPerSecond;
   orbit.Layermask = obstacles;
   orbit.isAuomated = c.isAutomated;
 }
@@ -244,19 +247,24 @@ std::shared_ptr<PaintControls> BuildPaintShop(Panel& colorSelection, ChangeColor
                               {"GlossSection", "GLOSS"},
                               {"MetalSection", "METAL"}};
   auto pages = std::make_shared<std::vector<Handle<GameObject>>>();
+  auto tabs = std::make_shared<std::vector<Handle<Button>>>();
   std::vector<Panel*> panels;
   for (int i = 0; i < 5; ++i) {
     Panel& page = MakePanel(panel, sections[i].name, 0, 10, 420, 300, kClearBox);
     pages->emplace_back(page.GetGameObject());
     panels.push_back(&page);
+    // The tab of the section on show wears the shop's yellow, the others slate.
     Button& tab = MakeButton(panel, std::string(sections[i].name) + "Tab", sections[i].label,
-                             -176.0f + 88.0f * static_cast<float>(i), 200, 80, 52, [pages, i, shopRef] {
+                             -176.0f + 88.0f * static_cast<float>(i), 200, 80, 52, [pages, tabs, i, shopRef] {
                                for (size_t k = 0; k < pages->size(); ++k) {
-                                 if (GameObject* p = (*pages)[k].Get()) p->SetActive(static_cast<int>(k) == i);
+                                 const bool chosen = static_cast<int>(k) == i;
+                                 if (GameObject* p = (*pages)[k].Get()) p->SetActive(chosen);
+                                 if (Button* t = (*tabs)[k].Get()) t->color = chosen ? kYellow : kSlate;
                                }
                                if (ChangeColor* s = shopRef.Get()) s->NextSection();
                              });
-    tab.color = kSlate;
+    tab.color = i == 0 ? kYellow : kSlate;
+    tabs->emplace_back(tab);
     if (i > 0) page.GetGameObject().SetActive(false);
   }
 
@@ -384,8 +392,14 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
   garage.buyBtn = buy.GetGameObject();
   garage.selectbtn = select.GetGameObject();
   buy.GetGameObject().SetActive(false);
-  MakeButton(canvas, "WatchVideoButton", "WATCH VIDEO", -560, -440, 380, 90, Bind(garage, &VehicleSelection::WatchVideo))
-      .color = kSlate;
+  // WATCH VIDEO: the click, then a rewarded video from the advert mediation, which pays into
+  // the balance when the video has played to its end.
+  Button& video = MakeButton(canvas, "WatchVideoButton", "WATCH VIDEO", -560, -440, 380, 90,
+                             Bind(garage, &VehicleSelection::WatchVideo));
+  video.onClick.AddListener([] {
+    if (AdsManager* ads = AdsManager::instance.Get()) ads->ShowRewardedVideoAds();
+  });
+  video.color = kSlate;
 
   // ---- the paint shop ----
   Panel& colors = MakePanel(canvas, "ColorSelection", 580, 40, 440, 600, kClearBox);
@@ -418,10 +432,17 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
   right.onClick.AddListener([step] { step(true); });
   if (buses.size() <= 1) right.GetGameObject().SetActive(false);
 
-  // ---- the warning when the balance is short ----
-  Panel& warning = MakePanel(canvas, "WarningPanel", 0, 40, 760, 240, {0.45f, 0.1f, 0.1f, 0.95f});
-  MakeText(warning, "WarningTitle", "NOT ENOUGH XP", 0, 40, 700, 80, 60, kYellow);
-  MakeText(warning, "WarningLine", "Complete missions to earn more.", 0, -45, 700, 50, 34);
+  // ---- when the balance is short: beside BUY, bottom right, where the paint controls of an
+  // owned bus would be; never over the bus ----
+  Panel& short_ = MakePanel(canvas, "NeedMorePanel", 620, -430, 500, 180, {0.45f, 0.1f, 0.1f, 0.9f});
+  MakeText(short_, "NeedMoreTitle", "NOT ENOUGH XP", 0, 48, 470, 56, 42, kYellow);
+  garage.NeedMoreText = MakeText(short_, "NeedMoreText", "", 0, -2, 470, 44, 32);
+  MakeText(short_, "NeedMoreHint", "Complete missions or watch a video.", 0, -52, 470, 40, 26);
+  short_.GetGameObject().SetActive(false);
+  garage.NeedMorePanel = short_.GetGameObject();
+  Panel& warning = MakePanel(canvas, "WarningPanel", 620, -430, 500, 180, {0.55f, 0.12f, 0.12f, 0.97f});
+  MakeText(warning, "WarningTitle", "NOT ENOUGH XP", 0, 30, 470, 66, 48, kYellow);
+  MakeText(warning, "WarningLine", "Complete missions to earn more.", 0, -40, 470, 44, 28);
   warning.GetGameObject().SetActive(false);
   garage.WarningPanel = warning.GetGameObject();
 }

@@ -46,7 +46,6 @@ void BuildStreets(Panel& page, int pageIndex) {
   MakePanel(page, "StreetEastWest", 0, -20 + shift * 0.4f, kPageWidth, 46, street);
   MakePanel(page, "StreetNorthSouthA", -250 + shift, 0, 46, kPageHeight, street);
   MakePanel(page, "StreetNorthSouthB", 260 - shift * 0.5f, 0, 46, kPageHeight, street);
-  MakePanel(page, "Park", 560 - shift, 200, 220, 140, {0.26f, 0.46f, 0.3f, 1.0f});
 }
 
 void BuildMissingMap(Canvas& canvas) {
@@ -111,6 +110,10 @@ MissionsManager& BuildMap(const MissionMapData& map) {
 
       Text& label = MakeText(page, name + "Label", map.labels[m], pin.x, pin.y - 125, 320, 50, 36);
       record.LevelText.emplace_back(label);
+      // The stars rate how hard the mission is, nothing earned: they say so, on every mission.
+      Text& caption = MakeText(page, name + "Difficulty", "DIFFICULTY", pin.x - 140, pin.y - 170, 150, 34, 22,
+                               {0.85f, 0.9f, 0.86f, 0.85f});
+      caption.align = TextAlign::Right;
       for (int s = 0; s < MissionMapFile::MaxStars; ++s) {
         MakeImage(page, name + "Star" + std::to_string(s + 1), pin.x + (static_cast<float>(s) - 1.0f) * 40.0f,
                   pin.y - 170, kStarSize, kStarSize)

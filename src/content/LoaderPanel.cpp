@@ -1,5 +1,6 @@
 #include "content/LoaderPanel.h"
 
+#include "content/MonetisationData.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingImage.h"
 #include "frontend/LoadingManager.h"
@@ -38,6 +39,9 @@ LoadingManager& Build() {
   loader.LoadingPanel = panel.GetGameObject();
   loader.sliderBar = bar;
   loader.Advertisement = ad.GetGameObject();
+  if (const MonetisationData* data = MonetisationData::Get()) {
+    loader.AdvertisementAfterMissions = data->adverts.rateUsAfterMissions;
+  }
   return loader;
 }
 

@@ -107,13 +107,23 @@ void BuildSettings(Canvas& canvas, MainMenuUI& menu) {
   menu.SoundOnButton = soundOn.GetGameObject();
   menu.SoundOffButton = soundOff.GetGameObject();
 
+  // Without a sound device the place of the switch says so; it does nothing when pressed.
+  Button& noSound = Colored(MakeButton(box, "SoundUnavailable", "SOUND: NO DEVICE", 0, 175, 440, 80), kSlate);
+  noSound.SetInteractable(false);
+  noSound.GetGameObject().SetActive(false);
+  menu.SoundUnavailable = noSound.GetGameObject();
+
   MakeText(box, "QualityTitle", "GRAPHICS", 0, 98, 480, 50, 34);
-  MakeButton(box, "LowQualityButton", "LOW", -115, 35, 210, 70, Bind(menu, &MainMenuUI::LowQualityButtonPressed));
-  MakeButton(box, "MediumQualityButton", "MEDIUM", 115, 35, 210, 70,
-             Bind(menu, &MainMenuUI::MediumQualityButtonPressed));
-  MakeButton(box, "HighQualityButton", "HIGH", -115, -45, 210, 70, Bind(menu, &MainMenuUI::HighQualityButtonPressed));
-  MakeButton(box, "UltraQualityButton", "ULTRA", 115, -45, 210, 70,
-             Bind(menu, &MainMenuUI::UltraQualityButtonPressed));
+  menu.LowQualityBtn =
+      MakeButton(box, "LowQualityButton", "LOW", -115, 35, 210, 70, Bind(menu, &MainMenuUI::LowQualityButtonPressed));
+  menu.MediumQualityBtn = MakeButton(box, "MediumQualityButton", "MEDIUM", 115, 35, 210, 70,
+                                     Bind(menu, &MainMenuUI::MediumQualityButtonPressed));
+  menu.HighQualityBtn =
+      MakeButton(box, "HighQualityButton", "HIGH", -115, -45, 210, 70, Bind(menu, &MainMenuUI::HighQualityButtonPressed));
+  menu.UltraQualityBtn = MakeButton(box, "UltraQualityButton", "ULTRA", 115, -45, 210, 70,
+                                    Bind(menu, &MainMenuUI::UltraQualityButtonPressed));
+  menu.ChosenColor = kYellow;
+  menu.OtherColor = kSlate;
 
   Button& traffic = MakeButton(box, "TrafficSwitch", "TRAFFIC: OFF", 0, -140, 440, 80,
                                Bind(menu, &MainMenuUI::TrafficSwitchPressed));

@@ -22,7 +22,10 @@ bool ParseAdverts(DataCheck& check, const Json& node, MonetisationData::Adverts&
          check.String(node, "secondaryAppId", out.secondaryAppId) &&
          check.String(node, "secondaryPlacementId", out.secondaryPlacementId) &&
          check.Float(node, "houseAdvertSeconds", 0, 60, out.houseAdvertSeconds) &&
-         check.StringList(node, "houseAdvertHeadlines", out.houseAdvertHeadlines, 1);
+         check.StringList(node, "houseAdvertHeadlines", out.houseAdvertHeadlines, 1) &&
+         check.Int(node, "interstitialAfterMissions", 0, 15, out.interstitialAfterMissions) &&
+         check.Float(node, "interstitialGapSeconds", 0, 3600, out.interstitialGapSeconds) &&
+         check.Int(node, "rateUsAfterMissions", 0, 15, out.rateUsAfterMissions);
 }
 
 bool ParsePromotions(DataCheck& check, const Json& node, MonetisationData::Promotions& out) {
@@ -62,7 +65,8 @@ std::optional<MonetisationData> MonetisationData::Parse(std::string_view text, s
   const Json* adverts =
       ok ? check.Object(root, "adverts", "the advert networks' ids and the house advert",
                         {"primaryGameId", "secondaryAppId", "secondaryPlacementId", "houseAdvertSeconds",
-                         "houseAdvertHeadlines"})
+                         "houseAdvertHeadlines", "interstitialAfterMissions", "interstitialGapSeconds",
+                         "rateUsAfterMissions"})
          : nullptr;
   ok = adverts && ParseAdverts(check, *adverts, data.adverts);
   check.SetPrefix("");

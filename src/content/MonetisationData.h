@@ -19,6 +19,12 @@ struct MonetisationData {
     std::string secondaryPlacementId;
     float houseAdvertSeconds = 5;  // real seconds before the close button shows [Limit: 0..60]
     std::vector<std::string> houseAdvertHeadlines;  // at least one
+    // The cap on non-rewarded adverts (AdsManager): none before this many missions are
+    // completed, then at most one each interstitialGapSeconds of game time.
+    int interstitialAfterMissions = 1;     // [0, 15]
+    float interstitialGapSeconds = 180;    // [0, 3600]
+    // The loading screen's rate-us advert shows once this many missions are completed. [0, 15]
+    int rateUsAfterMissions = 1;
   };
   struct BuiltInApp {
     std::string name;

@@ -91,16 +91,19 @@ void BuildWindow(Canvas& popups, const MonetisationData::Promotions& p) {
   handler.PromoWindow = windowObject;
 }
 
-// The tile: an icon that is itself the play button, in the menu's right column.
+// The tile: an icon that is itself the play button, in the menu's right column. It stays
+// hidden until its handler has an app's icon to show (beside the tile, so it runs meanwhile).
 void BuildTile(Canvas& menuCanvas, const MonetisationData::Promotions& p) {
   Button& tile = MakeButton(menuCanvas, "PromotionTile", "", 640, 120, 440, 330);
   tile.color = {0.1f, 0.12f, 0.16f, 0.9f};
   Image& image = MakeImage(tile, "PromotionTileImage", 0, 25, 250, 250);
   MakeText(tile, "PromotionTileLabel", "FREE GAME", 0, -135, 420, 44, 34);
-  auto& handler = tile.GetGameObject().AddComponent<NativeAdsHandler>();
+  tile.GetGameObject().SetActive(false);
+  auto& handler = Holder(menuCanvas, "PromotionTileHandler").AddComponent<NativeAdsHandler>();
   Configure(handler, p, p.nativeAdsUrl);
   handler.PromoImage = image;
   handler.PlayBtn = tile;
+  handler.ShownWithIcon = tile.GetGameObject();
 }
 
 // An entry of the more-apps list: background, icon, name and a button to the store page.
@@ -126,9 +129,11 @@ void BuildMoreAppsPage(Canvas& menuCanvas, Canvas& popups, const MonetisationDat
 
   Panel& panel = MakePanel(page, "MoreAppsPanel", 0, 0, 1200, 960, kWindowColor);
   MakeText(panel, "MoreAppsTitle", "MORE APPS", 0, 410, 1100, 90, 60);
+  // The list scrolls inside this window (wheel, drag, UP and DOWN) and is cut at its edges.
   GameObject& viewportObject = Holder(panel, "MoreAppsViewport");
-  Widget& viewport = viewportObject.AddComponent<Widget>();
+  ScrollView& viewport = viewportObject.AddComponent<ScrollView>();
   viewport.SetRect(0, 10, 1000, 680);
+  viewport.wheelPixels = 150;
   GameObject& fitterObject = Holder(viewport, "MoreAppsList");
   Widget& fitter = fitterObject.AddComponent<Widget>();
   fitter.SetRect(0, 0, 1000, 0);
@@ -142,6 +147,9 @@ void BuildMoreAppsPage(Canvas& menuCanvas, Canvas& popups, const MonetisationDat
   }
 
   Handle<MoreAppsScrollController> scroll = list;
+  viewport.onScroll.AddListener([scroll](float pixels) {
+    if (scroll) scroll->ScrollBy(pixels);
+  });
   MakeButton(panel, "MoreAppsUp", "UP", -420, -410, 240, 90, [scroll] {
     if (scroll) scroll->ScrollBy(-scroll->EntryHeight * 3);
   });
@@ -202,6 +210,8 @@ void BuildAdsManager() {
   manager.PrimaryAdsID = data->adverts.primaryGameId;
   manager.SecondaryAppId = data->adverts.secondaryAppId;
   manager.PlacementId = data->adverts.secondaryPlacementId;
+  manager.InterstitialAfterMissions = data->adverts.interstitialAfterMissions;
+  manager.InterstitialGapSeconds = data->adverts.interstitialGapSeconds;
   InstallHouseAdverts();
   // Kept across loads now, while its scene is being built: moved out later, as it wakes with
   // the scene, it would make the engine's wake walk skip the object after it.

@@ -29,6 +29,14 @@ void gameplayUImanager::Start() {
   instance = this;
   runMission_ = SavedIndex::SelectedLevel("gameplay screen");
   if (runMission_ == MissionRules::Last) Show(NextButton, false);
+  // The controls choice shows the mode the driving controls really are in: a choice made in
+  // an earlier run (a restart, the next mission) outlives that run's screen.
+  const float modes[VehicleInputMode::kCount][4] = {{kChosenOpacity, kOtherOpacity, kOtherOpacity, kOtherOpacity},
+                                                    {kOtherOpacity, kChosenOpacity, kOtherOpacity, kOtherOpacity},
+                                                    {kOtherOpacity, kOtherOpacity, kChosenOpacity, kOtherOpacity},
+                                                    {kOtherOpacity, kOtherOpacity, kOtherOpacity, kChosenOpacity}};
+  const int mode = VehicleInputMode::Get();
+  if (mode >= 0 && mode < VehicleInputMode::kCount) Highlight(modes[mode][0], modes[mode][1], modes[mode][2], modes[mode][3]);
   // The loader lifted the audio pause on the way in; a player who muted the game stays muted.
   AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
 }

@@ -1,12 +1,19 @@
 #include "frontend/LoadingManager.h"
 
 #include "frontend/Splash.h"
+#include "game/PrefKeys.h"
 #include "platform/Application.h"
+#include "platform/PreferenceStore.h"
 #include "platform/AudioListener.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 
-void LoadingManager::Start() { instance = this; }
+void LoadingManager::Start() {
+  instance = this;
+  if (PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0) < AdvertisementAfterMissions) {
+    if (GameObject* ad = Advertisement.Get()) ad->SetActive(false);
+  }
+}
 
 void LoadingManager::LoadScene(std::string Scene) {
   Time::SetTimeScale(1.0f);

@@ -15,6 +15,9 @@ class LoadingManager : public Behaviour {
   Handle<GameObject> LoadingPanel;   // full-screen loading panel
   Handle<Slider> sliderBar;          // progress bar; shown when the load starts
   Handle<GameObject> Advertisement;  // the game's own store advert on the loading panel
+  // The advert asks for a rating only of a player who has driven: it is hidden from the start
+  // until "UnlockedMission" reaches this (that many missions completed). [>= 0]
+  int AdvertisementAfterMissions = 1;
 
   // The game's package id as the advert links it (fixed here, not read from the platform).
   static constexpr const char* kAdvertisedPackage = "com.citybus.game";

@@ -7,6 +7,7 @@
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void MainMenuUI::Start() {
   instance = this;
   CheckSound();
   ShowTraffic();
+  ShowQuality();
 }
 
 void MainMenuUI::Update() {
@@ -47,8 +49,27 @@ void MainMenuUI::Click() {
 void MainMenuUI::CheckSound() {
   const bool muted = PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0));
   AudioListener::SetPause(muted);
-  SetShown(SoundOffButton, muted);
-  SetShown(SoundOnButton, !muted);
+  // Without a sound device a switch would say "ON" over silence: say so instead.
+  const bool device = AudioSystem::HasDevice();
+  SetShown(SoundOffButton, device && muted);
+  SetShown(SoundOnButton, device && !muted);
+  SetShown(SoundUnavailable, !device);
+}
+
+void MainMenuUI::ShowQuality() {
+  const int level = QualitySettings::GetQualityLevel();
+  const std::pair<const Handle<Button>*, int> buttons[] = {
+      {&LowQualityBtn, LowQuality}, {&MediumQualityBtn, MediumQuality}, {&HighQualityBtn, HighQuality},
+      {&UltraQualityBtn, UltraQuality}};
+  for (const auto& [button, index] : buttons) {
+    if (Button* b = button->Get()) b->color = index == level ? ChosenColor : OtherColor;
+  }
+}
+
+void MainMenuUI::SetQuality(int level) {
+  Click();
+  QualitySettings::SetQualityLevel(level);
+  ShowQuality();
 }
 
 void MainMenuUI::LoadThroughLoader(const char* scene) {
@@ -79,25 +100,13 @@ void MainMenuUI::SoundOffButtonPressed() {
   SetShown(SoundOnButton, true);
 }
 
-void MainMenuUI::LowQualityButtonPressed() {
-  Click();
-  QualitySettings::SetQualityLevel(LowQuality);
-}
+void MainMenuUI::LowQualityButtonPressed() { SetQuality(LowQuality); }
 
-void MainMenuUI::MediumQualityButtonPressed() {
-  Click();
-  QualitySettings::SetQualityLevel(MediumQuality);
-}
+void MainMenuUI::MediumQualityButtonPressed() { SetQuality(MediumQuality); }
 
-void MainMenuUI::HighQualityButtonPressed() {
-  Click();
-  QualitySettings::SetQualityLevel(HighQuality);
-}
+void MainMenuUI::HighQualityButtonPressed() { SetQuality(HighQuality); }
 
-void MainMenuUI::UltraQualityButtonPressed() {
-  Click();
-  QualitySettings::SetQualityLevel(UltraQuality);
-}
+void MainMenuUI::UltraQualityButtonPressed() { SetQuality(UltraQuality); }
 
 void MainMenuUI::PrivacyPolicyAccept() {
   Click();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/Button.h"
 #include "platform/Handle.h"
 #include "platform/Text.h"
 #include "platform/audio/AudioSource.h"
@@ -23,6 +24,12 @@ class MainMenuUI : public Behaviour {
   Handle<AudioSource> ClickSound;      // the click of the button actions (its clip)
   Handle<GameObject> SoundOnButton;     // shown while sound plays; pressing it mutes
   Handle<GameObject> SoundOffButton;    // shown while muted; pressing it unmutes
+  Handle<GameObject> SoundUnavailable;  // shown instead of both sound buttons when there is no sound device
+  // The quality buttons: the one of the engine's current level wears ChosenColor, the
+  // others OtherColor.
+  Handle<Button> LowQualityBtn, MediumQualityBtn, HighQualityBtn, UltraQualityBtn;
+  Color ChosenColor{0.98f, 0.74f, 0.16f, 1.0f};
+  Color OtherColor{0.32f, 0.36f, 0.46f, 1.0f};
   Handle<Text> TrafficText;             // the traffic switch's label: "TRAFFIC: ON" or "TRAFFIC: OFF"
 
   // Graphics quality indices the menu offers; 0 and 4 are never chosen here.
@@ -58,6 +65,8 @@ class MainMenuUI : public Behaviour {
   void Click();
   void CheckSound();
   void ShowTraffic();
+  void ShowQuality();
+  void SetQuality(int level);
   void LoadThroughLoader(const char* scene);
 
   int shownEarning_ = 0;  // what CashText shows, so a steady frame writes no text

@@ -1,6 +1,7 @@
 #include "garage/DragMouseOrbitAutomated.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/Time.h"
@@ -23,22 +24,46 @@ void DragMouseOrbitAutomated::Start() {
   if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetFreezeRotation(true);
 }
 
+namespace {
+// Eases `velocity` toward `target` at `rate` per second for `seconds` exactly, and returns how
+// far it went on the way: the same sum whatever the frame the time is cut into.
+float Ease(float& velocity, float target, float rate, float seconds) {
+  const float keep = std::exp(-rate * seconds);
+  const float travelled = target * seconds + (velocity - target) * (1.0f - keep) / rate;
+  velocity = target + (velocity - target) * keep;
+  return travelled;
+}
+}  // namespace
+
 void DragMouseOrbitAutomated::LateUpdate() {
   GameObject* aim = target.Get();
   if (!aim) return;
 
+  const float dt = Time::DeltaTime();
   if (Input::GetMouseButtonDown(0)) {
-    dragging = true;  // the press itself adds no movement
+    dragging = true;  // the hand stops the turning; the press itself adds no movement
+    velocityX = 0;
+    velocityY = 0;
   } else if (Input::GetMouseButtonUp(0)) {
-    dragging = false;
-  } else if (Input::GetMouseButton(0) && dragging) {
-    velocityX += xSpeed * Input::GetAxis("Mouse X") * distance * 0.02f;
-    velocityY += ySpeed * Input::GetAxis("Mouse Y") * 0.02f;
+    dragging = false;  // lets go with the speed of the last drag, within the glide limit
+    velocityX = std::clamp(velocityX, -maxGlideDegreesPerSecond, maxGlideDegreesPerSecond);
+    velocityY = std::clamp(velocityY, -maxGlideDegreesPerSecond, maxGlideDegreesPerSecond);
   }
-  if (isAuomated && !dragging) velocityX += xSpeed * 0.005f * distance * 0.02f;
-
-  rotationYAxis += velocityX;
-  rotationXAxis -= velocityY;
+  if (dragging && Input::GetMouseButton(0)) {
+    // The view follows the pointer; the speed is kept for the glide after the release.
+    const float yaw = xSpeed * Input::GetAxis("Mouse X") * 0.02f;
+    const float pitch = ySpeed * Input::GetAxis("Mouse Y") * 0.02f;
+    rotationYAxis += yaw;
+    rotationXAxis -= pitch;
+    if (dt > 0) {
+      velocityX = yaw / dt;
+      velocityY = pitch / dt;
+    }
+  } else if (dt > 0) {
+    const float rate = std::max(smoothTime, 1e-3f);
+    rotationYAxis += Ease(velocityX, isAuomated ? autoDegreesPerSecond : 0.0f, rate, dt);
+    rotationXAxis -= Ease(velocityY, 0.0f, rate, dt);
+  }
   rotationXAxis = ClampAngle(rotationXAxis, yMinLimit, yMaxLimit);
   const Quaternion rotation = Quaternion::Euler(rotationXAxis, rotationYAxis, 0);
 
@@ -58,8 +83,4 @@ void DragMouseOrbitAutomated::LateUpdate() {
   const Vector3 position = targetPosition + rotation * Vector3(0, 0, -distance);
   GetTransform().SetRotation(rotation);
   GetTransform().SetPosition(position);
-
-  const float t = std::min(1.0f, Time::DeltaTime() * smoothTime);
-  velocityX *= 1.0f - t;
-  velocityY *= 1.0f - t;
 }

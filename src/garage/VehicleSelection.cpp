@@ -6,6 +6,7 @@
 #include "frontend/LoadingManager.h"
 #include "game/SceneNames.h"
 #include "platform/AudioListener.h"
+#include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/PreferenceStore.h"
@@ -59,6 +60,7 @@ void VehicleSelection::StartFunctionCall() {
   SetText(EarningText, Xp(PreferenceStore::GetInt(PrefKeys::Earning, 0)));
   SetText(PriceText, "OWNED");
   SetShown(ColorSelection, true);
+  SetShown(NeedMorePanel, false);
   SetText(NameText, At(Name, carindex));
 }
 
@@ -78,11 +80,18 @@ void VehicleSelection::ShowCar() {
 }
 
 void VehicleSelection::Update() {
-  SetText(EarningText, Xp(PreferenceStore::GetInt(PrefKeys::Earning, 0)));
+  const int earning = PreferenceStore::GetInt(PrefKeys::Earning, 0);
+  if (earning != shownEarning_) {
+    SetText(EarningText, Xp(earning));
+    shownEarning_ = earning;
+  }
   if (IsOwned(carindex)) {
     SetText(PriceText, "OWNED");
     SetShown(buyBtn, false);
     SetShown(selectbtn, true);
+    SetShown(NeedMorePanel, false);
+  } else {
+    ShowAffordable();  // a balance changed elsewhere (a rewarded video) shows at once
   }
   // Each frame closes the same share of the gap: about 95 % of it within a second.
   const float t = std::min(1.0f, BarEasePerSecond * Time::DeltaTime());
@@ -131,6 +140,21 @@ void VehicleSelection::ShowOwned() {
   SetShown(buyBtn, false);
   SetShown(selectbtn, true);
   SetShown(ColorSelection, true);
+  SetShown(NeedMorePanel, false);
+}
+
+// BUY of a bus for sale: pressable only when the balance covers the price; otherwise greyed,
+// with the shortfall beside the bus.
+void VehicleSelection::ShowAffordable() {
+  const int shortfall = std::max(0, At(Price, carindex) - PreferenceStore::GetInt(PrefKeys::Earning, 0));
+  if (GameObject* buy = buyBtn.Get()) {
+    if (Button* b = buy->GetComponent<Button>()) b->SetInteractable(shortfall == 0);
+  }
+  SetShown(NeedMorePanel, shortfall > 0);
+  if (shortfall > 0 && shortfall != shownShortfall_) {
+    SetText(NeedMoreText, "NEED " + Xp(shortfall) + " MORE");
+    shownShortfall_ = shortfall;
+  }
 }
 
 void VehicleSelection::RefreshPriceBlock() {
@@ -142,6 +166,7 @@ void VehicleSelection::RefreshPriceBlock() {
   SetShown(selectbtn, false);
   SetShown(ColorSelection, false);
   SetText(PriceText, "BUY: " + Xp(At(Price, carindex)));
+  ShowAffordable();
 }
 
 void VehicleSelection::BuyBtn() {

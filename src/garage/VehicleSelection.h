@@ -21,7 +21,11 @@ class VehicleSelection : public Behaviour {
 
   // ---- designer values; every per-vehicle list has one entry per entry of Cars ----
   ::Handle<AudioSource> ClickSound;        // every button but the six tints
-  ::Handle<GameObject> WarningPanel;       // shown 1 s when the balance is short of a price
+  ::Handle<GameObject> WarningPanel;       // shown 1 s when a purchase is refused for want of XP
+  // Beside the bus while it is for sale and the balance is short of its price, with how much
+  // more it takes (NeedMoreText: "NEED 600 XP MORE"); BUY is greyed out and presses nothing then.
+  ::Handle<GameObject> NeedMorePanel;
+  ::Handle<Text> NeedMoreText;
   ::Handle<GameObject> ColorSelection;     // the paint controls; shown while the bus on show is owned
   ::Handle<GameObject> SpawnPoint;         // where the bus on show stands
   std::vector<Template> Cars;            // one template per vehicle index: defines n
@@ -53,7 +57,7 @@ class VehicleSelection : public Behaviour {
   void SetRedColor();
   void SetGreenColor();
   void SetWhiteColor();
-  void WatchVideo();  // the click, nothing more
+  void WatchVideo();  // the click; the scene binds the rewarded video beside it
 
   int VehicleCount() const { return static_cast<int>(Cars.size()); }
   bool IsOwned(int vehicle) const;
@@ -69,6 +73,10 @@ class VehicleSelection : public Behaviour {
   void ShowCar();
   void RefreshPriceBlock();
   void ShowOwned();
+  void ShowAffordable();
   void Tint(Color c);
   TimedRoutine WarningDelay();
+
+  int shownEarning_ = -1;   // what EarningText shows, so a steady frame builds no text
+  int shownShortfall_ = -1;  // what NeedMoreText shows
 };

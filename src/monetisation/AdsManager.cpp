@@ -5,6 +5,8 @@
 #include "monetisation/Rewards.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Time.h"
 #include "platform/ads/InterstitialNetwork.h"
 #include "platform/ads/PrimaryVideoNetwork.h"
 #include "platform/ads/SecondaryVideoNetwork.h"
@@ -19,6 +21,7 @@ void AdsManager::OnEnable() {
   VideoAdDone = false;
   InterstitialAdDone = false;
   RewardedAdDone = false;
+  lastAdvertAt_ = Time::GameTime();
   Object::DontDestroyOnLoad(GetGameObject());
   InitializePrimaryVideoAds();
   InitializeSecondaryVideoAds();
@@ -43,31 +46,40 @@ void AdsManager::InitializeInterstitialAds() {
   }
   InterstitialNetwork::CacheInterstitial(AdLocation::HomeScreen());
   InterstitialNetwork::CacheRewardedVideo(AdLocation::HomeScreen());
-  Debug::LogError("Interstitial network initialized");
+  Debug::Log("Interstitial network initialized");
+}
+
+bool AdsManager::InterstitialAllowed() const {
+  if (PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0) < InterstitialAfterMissions) return false;
+  return Time::GameTime() - lastAdvertAt_ + 1e-6 >= InterstitialGapSeconds;
 }
 
 void AdsManager::ShowVideoAds() {
+  const bool allowed = InterstitialAllowed();
   bool primaryShown = false;
   bool secondaryShown = false;
-  if (PrimaryVideoNetwork::IsReady(NetworkSteps::kVideo)) {
+  if (allowed && PrimaryVideoNetwork::IsReady(NetworkSteps::kVideo)) {
     PrimaryVideoNetwork::Show(NetworkSteps::kVideo);
     primaryShown = true;
   } else {
     PrimaryVideoNetwork::Initialize(PrimaryAdsID, false);
   }
   const bool available = SecondaryVideoNetwork::IsAvailable(PlacementId);  // asked in every case
-  if (!primaryShown && available) {
+  if (allowed && !primaryShown && available) {
     SecondaryVideoNetwork::Play(PlacementId);
     secondaryShown = true;
   } else {
     SecondaryVideoNetwork::Load(PlacementId);
   }
   const bool cached = InterstitialNetwork::HasInterstitial(AdLocation::HomeScreen());  // asked in every case
-  if (!primaryShown && !secondaryShown && cached) {
+  bool interstitialShown = false;
+  if (allowed && !primaryShown && !secondaryShown && cached) {
     InterstitialNetwork::ShowInterstitial(AdLocation::HomeScreen());
+    interstitialShown = true;
   } else {
     InterstitialNetwork::CacheInterstitial(AdLocation::HomeScreen());
   }
+  if (primaryShown || secondaryShown || interstitialShown) lastAdvertAt_ = Time::GameTime();
 }
 
 void AdsManager::ShowRewardedVideoAds() {

@@ -20,10 +20,19 @@ class AdsManager : public Behaviour {
   std::string PrimaryAdsID;    // the primary network's game id
   std::string SecondaryAppId;  // the secondary network's app id
   std::string PlacementId;     // the secondary network's placement, for every load, query and play
+  // The cap on non-rewarded adverts: none until the player has completed this many missions
+  // ("UnlockedMission" at least this), and then at most one each InterstitialGapSeconds of
+  // game time (the pause menu and an advert on show do not count), the first of them no
+  // sooner than that after the game started.
+  int InterstitialAfterMissions = 1;       // [>= 0]
+  float InterstitialGapSeconds = 180.0f;   // game seconds [>= 0]
 
   // At most one non-rewarded advert: primary video, else secondary video, else interstitial.
   // Every network is asked whether it is ready; those that do not show are asked to prepare.
+  // Within the cap (above) nothing shows and every network is only asked to prepare.
   void ShowVideoAds();
+  // Whether a non-rewarded advert may show now.
+  bool InterstitialAllowed() const;
   // At most one rewarded video: primary, else the interstitial network's. The reward comes
   // later through HandleShowResult or didCompleteRewardedVideo.
   void ShowRewardedVideoAds();
@@ -50,4 +59,5 @@ class AdsManager : public Behaviour {
   bool InterstitialAdDone = false;  // no behaviour; cleared when enabled
   bool RewardedAdDone = false;     // a network started a rewarded video in this request
   ListenerId rewardSubscription_ = 0;  // 0: not subscribed
+  double lastAdvertAt_ = 0;  // game seconds of the last non-rewarded advert, or of the start
 };

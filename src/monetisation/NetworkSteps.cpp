@@ -9,13 +9,13 @@ namespace NetworkSteps {
 
 void InitializePrimary(const std::string& gameId) {
   PrimaryVideoNetwork::Initialize(gameId, false);
-  Debug::LogError("Primary video network initialized");
+  Debug::Log("Primary video network initialized");
 }
 
 void InitializeSecondary(const std::string& appId, const std::string& placementId) {
   SecondaryVideoNetwork::Initialize(appId);
   SecondaryVideoNetwork::Load(placementId);
-  Debug::LogError("Secondary video network initialized");
+  Debug::Log("Secondary video network initialized");
 }
 
 void HandlePrimaryRewardedResult(ShowResult result, std::string_view rewardKey) {

@@ -18,7 +18,7 @@ void PrimaryVideoAds::ShowPrimaryVideoAd() {
   } else {
     PrimaryVideoNetwork::Initialize(PrimaryAdsID, false);
   }
-  Debug::LogError("Primary video network: video ad");
+  Debug::Log("Primary video network: video ad");
 }
 
 void PrimaryVideoAds::ShowRewardedAd() {
@@ -29,7 +29,7 @@ void PrimaryVideoAds::ShowRewardedAd() {
   } else {
     PrimaryVideoNetwork::Initialize(PrimaryAdsID, false);
   }
-  Debug::LogError("Primary video network: rewarded ad");
+  Debug::Log("Primary video network: rewarded ad");
 }
 
 void PrimaryVideoAds::HandleShowResult(ShowResult result) {

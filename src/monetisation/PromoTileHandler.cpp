@@ -4,6 +4,11 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 
+void PromoTileHandler::Start() {
+  if (GameObject* shown = ShownWithIcon.Get()) shown->SetActive(false);
+  StartFromCacheOrDownload();
+}
+
 TimedRoutine PromoTileHandler::updateUI(bool forceReplace, [[maybe_unused]] RoutineRun::Ticket done) {
   if (!_currentDesc) {
     Error("desciptor is NULL");
@@ -31,6 +36,7 @@ void PromoTileHandler::ShowChosenApp() {
     } else if (auto sprite = GetSprite(randomNumberofApps)) {
       image->sprite = std::move(sprite);  // an icon that will not load leaves the picture as it was
     }
+    if (GameObject* shown = ShownWithIcon.Get()) shown->SetActive(image->GetGameObject().ActiveSelf() && image->sprite);
   }
   if (Button* play = PlayBtn.Get()) {
     if (playListener_ != 0) play->onClick.RemoveListener(playListener_);

@@ -16,6 +16,9 @@ class PromoTileHandler : public PromotionHandler {
  public:
   Handle<Image> PromoImage;  // the chosen app's icon
   Handle<Button> PlayBtn;    // opens the chosen app's store page
+  // Shown once PromoImage holds an app's icon, hidden while it has none (may be empty): a
+  // tile with no picture would be a blank button.
+  Handle<GameObject> ShownWithIcon;
 
   // The app chosen by the last window step: its list position and package id.
   int ChosenIndex() const { return randomNumberofApps; }
@@ -23,7 +26,7 @@ class PromoTileHandler : public PromotionHandler {
 
  protected:
   using PromotionHandler::PromotionHandler;
-  void Start() override { StartFromCacheOrDownload(); }
+  void Start() override;
   // Downloads the icons that are missing (all of them with forceReplace), then picks an app,
   // shows its icon (or hides the image for this game's own id) and points PlayBtn at it. An
   // empty list changes nothing. The play button holds one listener of ours, the latest.

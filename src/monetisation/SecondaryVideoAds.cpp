@@ -16,5 +16,5 @@ void SecondaryVideoAds::ShowSecondaryVideoAd() {
   } else {
     SecondaryVideoNetwork::Load(PlacementId);
   }
-  Debug::LogError("Secondary video network: video ad");
+  Debug::Log("Secondary video network: video ad");
 }

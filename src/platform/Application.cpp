@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/Debug.h"
 
@@ -18,10 +19,18 @@ struct AppState {
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   int sleepTimeout = -2;  // the system's own setting
   int quality = 3;
+  std::string linkOpener = "xdg-open";
 };
 AppState& State() {
   static AppState state;
   return state;
+}
+
+// Link openers started and not yet waited for. Outlives Reset: a child is reaped however the
+// state was reset meanwhile.
+std::vector<pid_t>& Openers() {
+  static std::vector<pid_t> openers;
+  return openers;
 }
 
 bool IsWebAddress(std::string_view url) {
@@ -54,18 +63,31 @@ bool Application::OpenURL(std::string_view url) {
   Debug::Log("OpenURL: " + std::string(url));
   if (!State().external) return true;
   std::string arg(url);
-  char program[] = "xdg-open";
-  char* argv[] = {program, arg.data(), nullptr};
+  std::string program = State().linkOpener;
+  char* argv[] = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Debug::LogError("OpenURL: could not start xdg-open");
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    Debug::LogError("OpenURL: could not start " + program);
     return false;
   }
-  // xdg-open returns at once after handing the address on; do not leave a zombie.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // The opener hands the address on and ends soon; it is waited for once it has, never
+  // before (ReapLinkOpeners, each frame), so it leaves no zombie and holds up no frame.
+  Openers().push_back(pid);
+  ReapLinkOpeners();
   return true;
 }
+
+void Application::ReapLinkOpeners() {
+  std::vector<pid_t>& openers = Openers();
+  if (openers.empty()) return;
+  std::erase_if(openers, [](pid_t pid) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    return done == pid || (done < 0 && errno == ECHILD);
+  });
+}
+
+void Application::SetLinkOpener(std::string program) { State().linkOpener = std::move(program); }
 
 const std::vector<std::string>& Application::OpenedUrls() { return State().opened; }
 void Application::SetOpenLinksExternally(bool on) { State().external = on; }
@@ -73,7 +95,10 @@ void Application::Quit() { State().quit = true; }
 bool Application::IsQuitRequested() { return State().quit; }
 NetworkReachability Application::InternetReachability() { return State().reachability; }
 void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
-void Application::Reset() { State() = AppState{}; }
+void Application::Reset() {
+  ReapLinkOpeners();
+  State() = AppState{};
+}
 
 int Screen::SleepTimeout() { return State().sleepTimeout; }
 void Screen::SetSleepTimeout(int seconds) { State().sleepTimeout = seconds; }

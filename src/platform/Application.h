@@ -19,6 +19,11 @@ class Application {
   static const std::vector<std::string>& OpenedUrls();
   // Desktop runs hand links to the system; headless runs (the default) only record them.
   static void SetOpenLinksExternally(bool on);
+  // The program given each external link as its one argument ("xdg-open"; tests use others).
+  static void SetLinkOpener(std::string program);
+  // Waits for the link openers that have ended, without blocking on those still running.
+  // The engine calls it at the end of every frame.
+  static void ReapLinkOpeners();
 
   static void Quit();
   static bool IsQuitRequested();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/Application.h"
 #include "platform/Behaviour.h"
 #include "platform/Debug.h"
 #include "platform/EngineSystem.h"
@@ -96,7 +97,7 @@ void Engine::Tick(float deltaSeconds) {
   deltaSeconds = std::max(0.0f, deltaSeconds);
   ++frameCount_;
   unscaledDeltaTime_ = deltaSeconds;
-  deltaTime_ = deltaSeconds * timeScale_;
+  deltaTime_ = timeHeld_ ? 0.0f : deltaSeconds * timeScale_;
   realTime_ += deltaSeconds;
   gameTime_ += deltaTime_;
 
@@ -151,6 +152,7 @@ void Engine::Tick(float deltaSeconds) {
   // Saved progress the disk refused earlier (full, or locked by another process) is tried
   // again now and then; nothing is waited for.
   PreferenceStore::Current().RetryPending();
+  Application::ReapLinkOpeners();
 }
 
 void Engine::StartPending() {

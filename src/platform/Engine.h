@@ -78,6 +78,10 @@ class Engine {
   }
   float TimeScale() const { return timeScale_; }
   void SetTimeScale(float scale);
+  // A hold stops game time like a scale of 0 without touching the scale, so nothing that sets
+  // the scale (a pause menu, the scene loader) lets the game run on under it.
+  bool IsHeld() const { return timeHeld_; }
+  void SetHeld(bool held) { timeHeld_ = held; }
   std::uint64_t FrameCount() const { return frameCount_; }
 
   // ---- objects (read through Object and GameObject) ----
@@ -153,6 +157,7 @@ class Engine {
   float unscaledDeltaTime_ = 0;
   float fixedStep_ = 0.02f;
   float timeScale_ = 1.0f;
+  bool timeHeld_ = false;
   bool inFixedStep_ = false;
   std::uint64_t frameCount_ = 0;
   int maxFixedStepsPerFrame_ = 8;

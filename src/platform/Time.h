@@ -15,5 +15,9 @@ class Time {
   static float TimeScale();
   // 0 stops fixed steps, physics and game-time waits; 1 is normal speed. [Limit: >= 0]
   static void SetTimeScale(float scale);
+  // While held, game time stands still whatever the time scale (a full-screen advert holds the
+  // game under it, as a phone does); the scale keeps its value and returns when released.
+  static void SetHeld(bool held);
+  static bool IsHeld();
   static std::uint64_t FrameCount();
 };

@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Signal.h"
 
 class Widget : public Component {
  public:
@@ -38,4 +39,17 @@ class Canvas : public Widget {
 class Panel : public Widget {
  public:
   Color color{0.1f, 0.1f, 0.12f, 0.85f};
+};
+
+// A window onto a longer list: its children are drawn and take the pointer only inside its own
+// rectangle, and the front end turns a mouse wheel or a drag over it into Scroll calls. What
+// moves is the list's business: it listens to onScroll.
+class ScrollView : public Widget {
+ public:
+  // Reference pixels: positive moves further down the list (the wheel pulled toward the
+  // player, a drag upward).
+  Signal<float> onScroll;
+  float wheelPixels = 120;  // reference pixels per wheel notch [> 0]
+
+  void Scroll(float pixels) { onScroll.Invoke(pixels); }
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -142,6 +143,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(Engine& engine, const Opt
   if (!options.screenshot) {
     std::unique_ptr<AudioBackend> backend = OpenAlAudioBackend::OpenDefaultDevice();
     fe->sound_ = dynamic_cast<OpenAlAudioBackend*>(backend.get());
+    AudioSystem::SetDeviceMissing(fe->sound_ == nullptr);  // the null backend: nothing to hear
     AudioSystem::SetBackend(std::move(backend));
     Application::SetOpenLinksExternally(true);
   }
@@ -213,13 +215,27 @@ bool DesktopFrontEnd::PollInput() {
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        if (ScrollView* view = dragView_.Get()) {
+          // The list follows the pointer; once it has moved a little the press is a drag, no click.
+          const float dy = mouse.y - dragY_;
+          dragY_ = mouse.y;
+          dragTravel_ += std::abs(dy);
+          view->Scroll(-dy / CanvasScaler(ww, wh).Scale());
+          if (dragTravel_ > kDragSlop) pointer_->ReleaseAll();
+        }
         pointer_->Move(UiPointer::kMouse, mouse);
         focus_->Hide();
+        break;
+      case SDL_MOUSEWHEEL:
+        if (ScrollView* view = layout_->ScrollViewAt(mouse)) view->Scroll(-e.wheel.preciseY * view->wheelPixels);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        dragView_ = e.type == SDL_MOUSEBUTTONDOWN ? layout_->ScrollViewAt(mouse) : nullptr;
+        dragY_ = mouse.y;
+        dragTravel_ = 0;
         uiTookPointer = e.type == SDL_MOUSEBUTTONDOWN ? pointer_->Down(UiPointer::kMouse, mouse, *layout_)
                                                       : pointer_->Up(UiPointer::kMouse, mouse, *layout_);
         focus_->Hide();

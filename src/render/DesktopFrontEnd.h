@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/Handle.h"
 #include "platform/Signal.h"
+#include "platform/Widget.h"
 
 class Engine;
 class GameWindow;
@@ -75,4 +77,9 @@ class DesktopFrontEnd {
   std::uint64_t ticked_ = 0;
   float realDt_ = 0;  // the last frame's real time, s
   float mouseX_ = -1, mouseY_ = -1;
+  // A mouse drag over a list's window scrolls it; past kDragSlop pixels it is no click.
+  static constexpr float kDragSlop = 12.0f;
+  Handle<ScrollView> dragView_;
+  float dragY_ = 0;
+  float dragTravel_ = 0;
 };

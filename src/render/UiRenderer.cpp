@@ -390,6 +390,8 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
   for (const UiItem& item : layout.Items()) {
     const ScreenRect& r = item.rect;
     const ImVec2 a(r.x0, r.y0), b(r.x1, r.y1);
+    // An entry half out of its list's window is cut at the window's edge.
+    if (item.clipped) dl->PushClipRect(ImVec2(item.clip.x0, item.clip.y0), ImVec2(item.clip.x1, item.clip.y1), true);
     switch (item.kind) {
       case UiItemKind::Panel: {
         const auto& p = static_cast<const Panel&>(*item.widget);
@@ -455,7 +457,10 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
       case UiItemKind::Compass:
         if (Compass* compass = item.widget->GetGameObject().GetComponent<Compass>()) DrawCompass(*compass, r, s);
         break;
+      case UiItemKind::ScrollView:
+        break;
     }
+    if (item.clipped) dl->PopClipRect();
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -7,15 +7,18 @@
 
 #include "TestSupport.h"
 #include "content/BusCatalog.h"
+#include "content/PromotionWidgets.h"
 #include "content/Scenes.h"
 #include "game/PrefKeys.h"
 #include "garage/ChangeColor.h"
 #include "garage/DragMouseOrbitAutomated.h"
 #include "garage/VehicleSelection.h"
+#include "monetisation/NetworkSteps.h"
 #include "platform/Button.h"
 #include "platform/SceneManager.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/ads/AdNetworks.h"
 
 namespace {
 
@@ -148,4 +151,109 @@ TEST_F(GarageScreen, BuyingTheNextBusAndChoosingItLeadsToTheMissionMap) {
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedCar), 1);
   for (int i = 0; i < 600 && SceneManager::ActiveSceneName() != "LevelSelection"; ++i) Frames(1);
   EXPECT_EQ(SceneManager::ActiveSceneName(), "LevelSelection");
+}
+
+namespace {
+// Where a widget lies on the 1920 x 1080 canvas, its centre first.
+struct CanvasRect {
+  float minX, minY, maxX, maxY;
+};
+CanvasRect OnCanvas(const Widget& w) {
+  Vector2 c = w.Position();
+  for (const Transform* t = w.GetTransform().Parent(); t; t = t->Parent()) {
+    if (const Widget* p = t->GetGameObject().GetComponent<Widget>()) c = c + p->Position();
+  }
+  return {c.x - w.Size().x / 2, c.y - w.Size().y / 2, c.x + w.Size().x / 2, c.y + w.Size().y / 2};
+}
+}  // namespace
+
+TEST_F(GarageScreen, BuyIsGreyedAndPressesNothingWhileTheBalanceIsShortWithTheShortfallBesideTheBus) {
+  struct Case {
+    const char* what;
+    int shortBy;  // XP below the price of bus 1
+    bool buys;
+  };
+  const int price = BusCatalog::Buses()[1].price;
+  for (const Case c : {Case{"one short", 1, false}, Case{"nothing at all", price, false}, Case{"exactly enough", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    PreferenceStore::SetInt(PrefKeys::Earning, price - c.shortBy);
+    PreferenceStore::SetInt(PrefKeys::CarKey(1), 0);
+    Load();
+    ASSERT_TRUE(Press("RightBtn"));
+    Frames(1);
+    ASSERT_TRUE(Shown("buyBtn"));
+    EXPECT_EQ(Find("buyBtn")->GetComponent<Button>()->IsInteractable(), c.buys) << "greyed out when short";
+    EXPECT_EQ(Shown("NeedMorePanel"), !c.buys);
+    if (!c.buys) {
+      EXPECT_EQ(TextOf("NeedMoreText"), "NEED " + std::to_string(c.shortBy) + " XP MORE");
+    }
+    EXPECT_EQ(Press("buyBtn"), c.buys);
+    Frames(1);
+    EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning), c.buys ? 0 : price - c.shortBy);
+    EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::CarKey(1)), c.buys ? 1 : 0);
+    EXPECT_EQ(TextOf("PriceText"), c.buys ? "OWNED" : "BUY: " + std::to_string(price) + " XP");
+    EXPECT_EQ(Shown("NeedMorePanel"), !c.buys) << "gone once the bus is owned";
+  }
+  // The messages stand beside the bus (the middle of the screen, where the camera looks),
+  // not over it, and cover none of the buttons shown with them.
+  PreferenceStore::SetInt(PrefKeys::Earning, 0);
+  Load();
+  ASSERT_TRUE(Press("RightBtn"));
+  Frames(1);
+  auto overlap = [](const CanvasRect& a, const CanvasRect& b) {
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+  };
+  const CanvasRect bus{-400, -250, 400, 250};
+  for (const char* name : {"NeedMorePanel", "WarningPanel"}) {
+    const CanvasRect r = OnCanvas(*Find(name)->GetComponent<Widget>());
+    EXPECT_FALSE(overlap(r, bus)) << name;
+    EXPECT_TRUE(r.minX >= -960 && r.maxX <= 960 && r.minY >= -540 && r.maxY <= 540) << name;
+    for (Button* b : Find("GarageCanvas")->GetComponentsInChildren<Button>()) {
+      EXPECT_FALSE(overlap(r, OnCanvas(*b))) << name << " covers " << b->GetGameObject().Name();
+    }
+  }
+}
+
+TEST_F(GarageScreen, ThePaintTabOfTheSectionOnShowIsMarked) {
+  Load();
+  ASSERT_TRUE(Press("PaintButton"));
+  const char* tabs[] = {"BodySectionTab", "GlassSectionTab", "NeonSectionTab", "GlossSectionTab", "MetalSectionTab"};
+  for (const char* chosen : {"BodySectionTab", "NeonSectionTab", "GlassSectionTab"}) {
+    SCOPED_TRACE(chosen);
+    if (std::string(chosen) != "BodySectionTab") {
+      ASSERT_TRUE(Press(chosen));
+    }
+    const Color marked = Find(chosen)->GetComponent<Button>()->color;
+    for (const char* tab : tabs) {
+      if (std::string(tab) == chosen) continue;
+      EXPECT_NE(Find(tab)->GetComponent<Button>()->color, marked) << tab << " looks chosen too";
+    }
+  }
+}
+
+TEST_F(GarageScreen, WatchVideoPlaysARewardedVideoThatPaysOnceWhenWatchedAndNothingWhenCancelled) {
+  struct Case {
+    ShowResult result;
+    int paid;
+  };
+  SceneManager::Register("AdsFirst", [](SceneBuild&) { PromotionWidgets::BuildAdsManager(); });
+  for (const Case c : {Case{ShowResult::Finished, NetworkSteps::kPrimaryReward}, Case{ShowResult::Skipped, 0}}) {
+    AdNetworks::Reset();
+    AdNetworks::SetFill(true);
+    AdNetworks::SetHeadlessResult(c.result);
+    PromotionWidgets::SetHouseAdverts(false);
+    PreferenceStore::SetInt(PrefKeys::Earning, 40);
+    ASSERT_TRUE(SceneManager::LoadScene("AdsFirst"));
+    Frames(1);
+    Load();
+    Frames(2 * AdNetworks::kCallbackFrames);  // the networks fill
+    ASSERT_TRUE(Press("WatchVideoButton"));
+    EXPECT_TRUE(AdNetworks::IsShowing());
+    Frames(120);
+    EXPECT_FALSE(AdNetworks::IsShowing());
+    EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning), 40 + c.paid);
+    EXPECT_EQ(TextOf("EarningText"), std::to_string(40 + c.paid) + " XP") << "the balance on screen follows";
+  }
+  PromotionWidgets::SetHouseAdverts(true);
+  AdNetworks::Reset();
 }

@@ -8,12 +8,14 @@
 #include "content/ContentData.h"
 #include "content/MenuLinks.h"
 #include "content/Scenes.h"
+#include "game/ButtonNames.h"
 #include "game/PrefKeys.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "platform/Widget.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace {
 
@@ -139,4 +141,79 @@ TEST_F(MenuScenes, TheMissionMapOpensOnTheNextMissionsPageAndStartsThePick) {
   ASSERT_TRUE(Press("PlayButton"));
   EXPECT_TRUE(ArrivesAt("Gameplay", 60));
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedLevel), 3);
+}
+
+TEST_F(MenuScenes, TheSoundSwitchSaysWhenThereIsNoSoundDevice) {
+  struct Case {
+    bool device;
+    bool muted;
+    const char* shown;  // the one of the three in the switch's place
+  };
+  const Case cases[] = {{true, false, "SoundOnButton"}, {true, true, "SoundOffButton"}, {false, false, "SoundUnavailable"},
+                        {false, true, "SoundUnavailable"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    AudioSystem::SetDeviceMissing(!c.device);
+    PreferenceStore::SetInt(PrefKeys::Sound, c.muted ? 1 : 0);
+    Load("MainMenu");
+    for (const char* name : {"SoundOnButton", "SoundOffButton", "SoundUnavailable"}) {
+      EXPECT_EQ(Shown(name), std::string(name) == c.shown) << name;
+    }
+    if (!c.device) {
+      EXPECT_FALSE(Press("SoundUnavailable")) << "it is a label, not a switch";
+    }
+  }
+  AudioSystem::SetDeviceMissing(false);
+}
+
+TEST_F(MenuScenes, TheGraphicsButtonOfTheActiveQualityIsMarked) {
+  struct Case {
+    const char* press;  // nothing: as the menu opens
+    const char* marked;
+    int level;
+  };
+  const Case cases[] = {{nullptr, "HighQualityButton", 3},
+                        {"LowQualityButton", "LowQualityButton", 1},
+                        {"UltraQualityButton", "UltraQualityButton", 5},
+                        {"MediumQualityButton", "MediumQualityButton", 2}};
+  Load("MainMenu");
+  ASSERT_TRUE(Press("PrivacyPolicyAccept"));
+  const char* all[] = {"LowQualityButton", "MediumQualityButton", "HighQualityButton", "UltraQualityButton"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marked);
+    if (c.press) {
+      ASSERT_TRUE(Press(c.press));
+    }
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+    const Color marked = Find(c.marked)->GetComponent<Button>()->color;
+    for (const char* other : all) {
+      if (std::string(other) != c.marked) {
+        EXPECT_NE(Find(other)->GetComponent<Button>()->color, marked) << other;
+      }
+    }
+  }
+  Load("MainMenu");
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+  const Color medium = Find("MediumQualityButton")->GetComponent<Button>()->color;
+  EXPECT_NE(Find("HighQualityButton")->GetComponent<Button>()->color, medium) << "a menu opened again shows it too";
+}
+
+TEST_F(MenuScenes, TheMapsStarsSayTheyRateDifficultyAndItsPagesHoldOnlyStreets) {
+  PreferenceStore::SetInt(PrefKeys::UnlockedMission, 1);
+  Load("LevelSelection");
+  for (int page = 1; page <= 5; ++page) {
+    GameObject* p = Find(("Page" + std::to_string(page)).c_str());
+    ASSERT_NE(p, nullptr);
+    // The page's own shapes are its streets; everything else on it is a mission or a label.
+    for (Transform* child : p->GetTransform().Children()) {
+      const GameObject& o = child->GetGameObject();
+      if (o.GetComponent<Panel>()) {
+        EXPECT_TRUE(o.Name().starts_with("Street")) << o.Name() << " on page " << page;
+      }
+    }
+  }
+  for (int mission = 0; mission < 15; ++mission) {
+    const std::string name = ButtonNames::Mission(mission) + "Difficulty";
+    EXPECT_EQ(TextOf(name.c_str()), "DIFFICULTY") << "locked or not, the stars read as difficulty";
+  }
 }

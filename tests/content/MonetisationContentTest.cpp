@@ -20,7 +20,8 @@ namespace {
 
 const char* kGood = R"({
   "adverts": {"primaryGameId": "g", "secondaryAppId": "a", "secondaryPlacementId": "p",
-              "houseAdvertSeconds": 2, "houseAdvertHeadlines": ["Play!"]},
+              "houseAdvertSeconds": 2, "houseAdvertHeadlines": ["Play!"], "interstitialAfterMissions": 1,
+              "interstitialGapSeconds": 180, "rateUsAfterMissions": 1},
   "promotions": {"crossPromoUrl": "https://x/c.json", "nativeAdsUrl": "https://x/n.json",
                  "moreAppsUrl": "http://x/m.json", "storeDetailsUrl": "https://store/details?id=",
                  "logOn": false, "builtInApps": [{"name": "Ferry", "id": "com.f", "color": [0.1, 0.2, 0.3]}]}
@@ -54,6 +55,10 @@ TEST(MonetisationDataFile, FaultsNameTheFileTheFieldAndWhatIsWrong) {
       {With(R"("adverts": {"primaryGameId": "g",)", R"("adverts": {)"), "field 'adverts.primaryGameId': is missing"},
       {With("\"houseAdvertSeconds\": 2", "\"houseAdvertSeconds\": 99"), "field 'adverts.houseAdvertSeconds': must be a number from 0 to 60"},
       {With("[\"Play!\"]", "[]"), "field 'adverts.houseAdvertHeadlines': must hold at least 1"},
+      {With("\"interstitialGapSeconds\": 180", "\"interstitialGapSeconds\": -1"),
+       "field 'adverts.interstitialGapSeconds': must be a number from 0 to 3600"},
+      {With("\"interstitialAfterMissions\": 1,", ""), "field 'adverts.interstitialAfterMissions': is missing"},
+      {With("\"rateUsAfterMissions\": 1", "\"rateUsAfterMissions\": 1.5"), "field 'adverts.rateUsAfterMissions'"},
       {With("https://x/c.json", "ftp://x/c.json"), "field 'promotions.crossPromoUrl': must be an http or https address, not 'ftp://x/c.json'"},
       {With("\"logOn\": false", "\"logOn\": 0"), "field 'promotions.logOn': must be true or false"},
       {With("[0.1, 0.2, 0.3]", "[0.1, 2, 0.3]"), "field 'promotions.builtInApps[0].color[1]': must be a number from 0 to 1"},
@@ -117,6 +122,13 @@ class SplashAdverts : public EngineTest {
     SceneManager::Register("AdvertsSplash", [](SceneBuild&) { PromotionWidgets::BuildAdsManager(); });
     SceneManager::Register("AdvertsNext", [](SceneBuild&) {});
   }
+  // The splash's manager, its cap lifted: these tests are about the advert itself.
+  AdsManager& Uncapped() {
+    AdsManager& ads = *AdsManager::instance;
+    ads.InterstitialAfterMissions = 0;
+    ads.InterstitialGapSeconds = 0;
+    return ads;
+  }
   ~SplashAdverts() override {
     AudioListener::SetVolume(1.0f);
     AdNetworks::Reset();
@@ -143,13 +155,15 @@ TEST_F(SplashAdverts, AShownAdvertCoversTheSceneLoadQuietsTheGameAndClosesAfterI
   Frames(1);
   AudioListener::SetVolume(0.8f);
   PrimaryVideoNetwork::SetReady("video", true);
-  AdsManager::instance->ShowVideoAds();
+  Uncapped().ShowVideoAds();
   GameObject* cover = GameObject::Find("HouseAdvertCover");
   ASSERT_NE(cover, nullptr);
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.0f);
-  Time::SetTimeScale(0);  // a paused game under the advert: the countdown runs on real time
+  const double gameTime = Time::GameTime();
+  Time::SetTimeScale(1);  // what the scene loader does after asking for the advert
   auto load = SceneManager::LoadSceneAsync("AdvertsNext");
   Frames(10);
+  EXPECT_EQ(Time::GameTime(), gameTime) << "the game under the advert stands still";
   ASSERT_TRUE(load->IsDone());
   ASSERT_NE(GameObject::Find("HouseAdvertCover"), nullptr) << "the advert lies over the loaded scene";
   GameObject* close = GameObject::Find("HouseAdvertClose");
@@ -163,6 +177,8 @@ TEST_F(SplashAdverts, AShownAdvertCoversTheSceneLoadQuietsTheGameAndClosesAfterI
   EXPECT_EQ(GameObject::Find("HouseAdvertCover"), nullptr);
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.8f);
   EXPECT_FALSE(AdNetworks::IsShowing());
+  Frames(1);
+  EXPECT_GT(Time::GameTime(), gameTime) << "and runs on once it is closed";
 }
 
 TEST_F(SplashAdverts, WithoutHouseAdvertsAShownAdvertEndsByItself) {
@@ -171,9 +187,37 @@ TEST_F(SplashAdverts, WithoutHouseAdvertsAShownAdvertEndsByItself) {
   PromotionWidgets::SetHouseAdverts(true);
   Frames(1);
   PrimaryVideoNetwork::SetReady("video", true);
-  AdsManager::instance->ShowVideoAds();
+  Uncapped().ShowVideoAds();
   EXPECT_TRUE(AdNetworks::IsShowing());
   Frames(2 * AdNetworks::kCallbackFrames);
   EXPECT_FALSE(AdNetworks::IsShowing()) << "nobody has to close it";
   EXPECT_EQ(GameObject::Find("HouseAdvertCover"), nullptr);
 }
+
+class PromotionTile : public PromotionTest {
+ protected:
+  // The menu's promotions with a tile descriptor listing one app whose icon the server gives
+  // or not; whether the tile shows before and after the downloads.
+  void Run(bool iconServed) {
+    App ferry{"Ferry", "com.maker.ferry", 77};
+    if (!iconServed) ferry.iconUrl = server_.Url("/no-such-icon.png");
+    server_.Serve("/promo/native-ads.json", Descriptor(1, {ferry}));
+    PromotionWidgets::SetPromoBase(server_.Url("/promo/"));
+    Canvas& menu = UiFactory::MakeCanvas("MenuCanvas");
+    PromotionWidgets::BuildPromotions(menu);
+    PromotionWidgets::SetPromoBase("");
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("PromotionTile"), nullptr) << "no icon yet: no blank tile";
+    ASSERT_TRUE(Settle());
+    GameObject* tile = GameObject::Find("PromotionTile");
+    ASSERT_EQ(tile != nullptr, iconServed);
+    if (tile) {
+      EXPECT_NE(tile->GetComponentInChildren<Image>()->sprite, nullptr);
+      EXPECT_TRUE(tile->GetComponent<Button>()->Press());
+      EXPECT_EQ(Application::OpenedUrls().back(), "https://play.google.com/store/apps/details?id=com.maker.ferry");
+    }
+  }
+};
+
+TEST_F(PromotionTile, ShowsOnceItsIconHasCome) { Run(true); }
+TEST_F(PromotionTile, StaysHiddenWhileItsIconNeverComes) { Run(false); }

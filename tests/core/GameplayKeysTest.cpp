@@ -10,6 +10,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/input/Input.h"
+#include "platform/Button.h"
+#include "platform/vehicle/VehicleInputMode.h"
 
 namespace {
 
@@ -47,6 +49,27 @@ TEST_F(GameplayKeysTest, HSoundsTheHornOnce) {
   int horns = 0;
   for (const auto& p : Heard().Plays()) horns += p.clip == "Horn" ? 1 : 0;
   EXPECT_EQ(horns, 1);
+}
+
+TEST_F(GameplayKeysTest, ThePauseMenuShowsTheControlsChosenBeforeARestart) {
+  // The mode outlives the run; so must what the pause menu says about it.
+  const int before = VehicleInputMode::Get();
+  gameplayUImanager* ui = gameplayUImanager::instance.Get();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(Button::PressNamed("PauseButton"));
+  ASSERT_TRUE(Button::PressNamed("SteeringChoice"));
+  EXPECT_EQ(VehicleInputMode::Get(), VehicleInputMode::kSteeringWheel);
+  ASSERT_TRUE(Button::PressNamed("PauseRestart"));
+  for (int i = 0; i < 1200 && gameplayUImanager::instance.Get() == ui; ++i) Frames(1);
+  Frames(2);
+  gameplayUImanager* again = gameplayUImanager::instance.Get();
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, ui) << "the mission restarted";
+  EXPECT_EQ(again->Steering->color.a, gameplayUImanager::kChosenOpacity);
+  EXPECT_EQ(again->Buttons->color.a, gameplayUImanager::kOtherOpacity);
+  EXPECT_EQ(again->Tilt->color.a, gameplayUImanager::kOtherOpacity);
+  EXPECT_EQ(again->Joystick->color.a, gameplayUImanager::kOtherOpacity);
+  VehicleInputMode::Set(before);
 }
 
 }  // namespace

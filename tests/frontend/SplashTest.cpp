@@ -144,7 +144,23 @@ TEST_F(LoaderScene, ARequestAfterTheLoadBeganChangesNothingOfTheLoad) {
   EXPECT_EQ(SceneManager::ActiveSceneName(), "LoaderA");
 }
 
+TEST_F(LoaderScene, TheRateUsAdvertWaitsForAFirstCompletedMission) {
+  struct Case {
+    int unlocked;  // "UnlockedMission": missions completed
+    bool shown;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{14, true}}) {
+    SCOPED_TRACE(c.unlocked);
+    PreferenceStore::SetInt("UnlockedMission", c.unlocked);
+    LoadingManager& loader = MakeLoader();
+    EXPECT_EQ(ad_->GetGameObject().ActiveSelf(), c.shown);
+    Object::Destroy(loader.GetGameObject());
+    Frames(1);
+  }
+}
+
 TEST_F(LoaderScene, AdvertLinksTheGamesStorePageAndRejectHidesIt) {
+  PreferenceStore::SetInt("UnlockedMission", 1);
   LoadingManager& loader = MakeLoader();
   loader.AdvertisementAccept();
   ASSERT_EQ(Application::OpenedUrls().size(), 1u);

@@ -68,24 +68,71 @@ TEST_F(OrbitCamera, WithoutATargetTheCameraNeverMoves) {
   EXPECT_EQ(orbit_->velocityX, 0.0f);
 }
 
-TEST_F(OrbitCamera, LeftAloneItCirclesAtASpeedThatDependsOnTheFrameRate) {
-  struct Case {
-    float frameSeconds;
-    float degreesPerFrame;  // xSpeed * 0.005 * distance * 0.02 / (frame time * smoothTime)
-  };
-  for (const Case c : {Case{1.0f / 60, 1.8f}, Case{1.0f / 30, 0.9f}}) {
-    SCOPED_TRACE(c.frameSeconds);
+TEST_F(OrbitCamera, LeftAloneItTurnsOnceInTwentySecondsAtAnyFrameRate) {
+  // The same 24 s of game time cut into frames of 30, 60 and 144 a second: after an easing in
+  // from rest the camera circles at 18 degrees a second, and every frame rate ends on the
+  // same angle.
+  std::vector<float> yaws;
+  for (const int fps : {30, 60, 144}) {
+    SCOPED_TRACE(fps);
     DragMouseOrbitAutomated& orbit = Make(10);
-    Frames(1, c.frameSeconds);  // Start, then the first orbit step
-    EXPECT_NEAR(orbit.rotationYAxis, 0.06f, 1e-4f) << "the first frame adds 0.06 degrees";
-    Frames(400, c.frameSeconds);
-    const float before = orbit.rotationYAxis;
-    Frames(1, c.frameSeconds);
-    EXPECT_NEAR(orbit.rotationYAxis - before, c.degreesPerFrame, 1e-3f);
+    const float dt = 1.0f / static_cast<float>(fps);
+    Frames(1, dt);  // Start and the first step
+    Frames(20 * fps - 1, dt);
+    const float at20 = orbit.rotationYAxis;
+    Frames(4 * fps, dt);
+    EXPECT_NEAR((orbit.rotationYAxis - at20) / 4.0f, 18.0f, 0.01f) << "degrees a second once eased in";
     EXPECT_NEAR(Vector3::Distance(CameraPosition(), Vector3::Zero()), 5.0f, 1e-3f) << "circling keeps the distance";
+    yaws.push_back(orbit.rotationYAxis);
     Object::Destroy(orbit.GetGameObject());
     Frames(1);
   }
+  EXPECT_NEAR(yaws[0], yaws[1], 0.05f);
+  EXPECT_NEAR(yaws[2], yaws[1], 0.05f);
+  // 24 s at 18 degrees a second, less the easing from rest (18 / smoothTime).
+  EXPECT_NEAR(yaws[1], 18.0f * 24.0f - 18.0f / 2.0f, 0.1f);
+}
+
+TEST_F(OrbitCamera, ADragTurnsWithThePointerAndGlidesALittleAtAnyFrameRate) {
+  // A brisk 900-pixel drag over half a second, let go while moving: at each frame rate the
+  // view turns by the same amount while held, then glides on a short way and settles back
+  // into the circling.
+  std::vector<float> held, glided;
+  for (const int fps : {30, 60, 144}) {
+    SCOPED_TRACE(fps);
+    DragMouseOrbitAutomated& orbit = Make(10);
+    orbit.isAuomated = false;
+    const float dt = 1.0f / static_cast<float>(fps);
+    InputFeed::PointerMovedTo({100, 500});
+    Frames(1, dt);
+    InputFeed::PointerButton(0, true);
+    Frames(1, dt);
+    EXPECT_TRUE(orbit.dragging);
+    const float before = orbit.rotationYAxis;
+    EXPECT_EQ(orbit.velocityX, 0.0f) << "the press frame adds no movement";
+    const int steps = fps / 2;
+    for (int i = 1; i <= steps; ++i) {
+      InputFeed::PointerMovedTo({100 + 900.0f * static_cast<float>(i) / static_cast<float>(steps), 500});
+      Frames(1, dt);
+    }
+    held.push_back(orbit.rotationYAxis - before);
+    InputFeed::PointerButton(0, false);
+    Frames(1, dt);
+    EXPECT_FALSE(orbit.dragging);
+    EXPECT_LE(std::abs(orbit.velocityX), orbit.maxGlideDegreesPerSecond) << "a flick glides, it does not spin";
+    Frames(6 * fps, dt);
+    glided.push_back(orbit.rotationYAxis - before - held.back());
+    EXPECT_NEAR(orbit.velocityX, 0.0f, 0.1f) << "and comes to rest";
+    Object::Destroy(orbit.GetGameObject());
+    Frames(1);
+  }
+  // 900 pixels of pointer are 90 units of "Mouse X", at 120 x 0.02 degrees each.
+  for (const float h : held) EXPECT_NEAR(h, 216.0f, 0.5f);
+  for (const float g : glided) {
+    EXPECT_GT(g, 10.0f) << "it glides";
+    EXPECT_LE(g, 120.0f / 2.0f + 0.5f) << "but no farther than the fastest glide eases out";
+  }
+  EXPECT_NEAR(glided[0], glided[2], 0.5f);
 }
 
 TEST_F(OrbitCamera, PitchStaysWithinItsLimitsWhateverTheDrag) {
@@ -133,31 +180,6 @@ TEST_F(OrbitCamera, ScrollingZoomsWithinTheDistanceLimits) {
   Frames(1);
   EXPECT_NEAR(orbit.distance, 0.5f + 5.0f * -Input::GetAxis("Mouse ScrollWheel"), 1e-5f);
   EXPECT_GT(orbit.distance, 0.5f);
-}
-
-TEST_F(OrbitCamera, ThePressFrameAddsNoMovementAndTheReleaseFrameCirclesAgain) {
-  DragMouseOrbitAutomated& orbit = Make();
-  InputFeed::PointerMovedTo({100, 100});
-  Frames(1);
-  orbit.velocityX = 0;
-  InputFeed::PointerButton(0, true);
-  InputFeed::PointerMovedTo({300, 100});
-  Frames(1);
-  EXPECT_TRUE(orbit.dragging);
-  EXPECT_EQ(orbit.velocityX, 0.0f) << "no drag and no circling on the press frame";
-
-  InputFeed::PointerMovedTo({350, 100});
-  Frames(1);
-  const float mouseX = Input::GetAxis("Mouse X");
-  ASSERT_NE(mouseX, 0.0f);
-  const float t = (1.0f / 60.0f) * orbit.smoothTime;
-  EXPECT_NEAR(orbit.velocityX, 120.0f * mouseX * 5.0f * 0.02f * (1 - t), 1e-4f) << "a held drag turns the view";
-
-  const float held = orbit.velocityX;
-  InputFeed::PointerButton(0, false);
-  Frames(1);
-  EXPECT_FALSE(orbit.dragging);
-  EXPECT_NEAR(orbit.velocityX, (held + 0.06f) * (1 - t), 1e-4f) << "the release frame circles";
 }
 
 TEST_F(OrbitCamera, WithoutCirclingAndInputItComesToRest) {

@@ -76,7 +76,7 @@ TEST_F(AdMediation, EnablingStartsTheThreeNetworksInOrderAndKeepsTheManagerAcros
   EXPECT_EQ(log.Records()[0].text, "Primary video network initialized");
   EXPECT_EQ(log.Records()[1].text, "Secondary video network initialized");
   EXPECT_EQ(log.Records()[2].text, "Interstitial network initialized");
-  EXPECT_EQ(log.CountErrors(), 3) << "the advert scripts write their status at error level";
+  EXPECT_EQ(log.CountErrors(), 0) << "status lines are information, not errors";
 
   SceneManager::Register("AdsNextScene", [](SceneBuild&) {});
   ASSERT_TRUE(SceneManager::LoadScene("AdsNextScene"));
@@ -123,6 +123,8 @@ TEST_F(AdMediation, EachRequestShowsAtMostOneAdvertInNetworkOrderPreparesTheOthe
       {Request::CrossPromotion, true, true, true, false, true, {has, cache}, 0},
   };
   AdsManager& manager = MakeManager();
+  manager.InterstitialAfterMissions = 0;  // no cap here: the cap has its own test
+  manager.InterstitialGapSeconds = 0;
   InterstitialNetwork::SetRewardAmount(30);
   int row = 0;
   for (const Case& c : cases) {
@@ -141,6 +143,45 @@ TEST_F(AdMediation, EachRequestShowsAtMostOneAdvertInNetworkOrderPreparesTheOthe
     Frames(2 * AdNetworks::kCallbackFrames);  // the advert closes before the next row
     EXPECT_FALSE(AdNetworks::IsShowing()) << "row " << row;
     EXPECT_EQ(PreferenceStore::GetInt("Earning", 0) - before, c.paid) << "row " << row;
+  }
+}
+
+TEST_F(AdMediation, NonRewardedAdvertsWaitForAFirstCompletedMissionAndThenComeAtMostOnceInThreeMinutes) {
+  // Requests at the game seconds given, the way a player's restarts and exits ask for them;
+  // every network holds an advert at each request.
+  struct Request {
+    double atSeconds;
+    int unlocked;  // "UnlockedMission" then
+    bool shows;
+  };
+  const Request requests[] = {
+      {10, 0, false},    // no mission completed yet
+      {200, 0, false},   // still none, however long the play
+      {210, 1, true},    // the first completion: the first advert
+      {240, 1, false},   // a restart half a minute later
+      {389, 2, false},   // 179 s after the advert
+      {390, 2, true},    // 180 s after it
+      {400, 2, false},
+      {571, 3, true},
+  };
+  AdsManager& manager = MakeManager();
+  EXPECT_EQ(manager.InterstitialGapSeconds, 180.0f);
+  EXPECT_EQ(manager.InterstitialAfterMissions, 1);
+  double now = 0;
+  for (const Request& r : requests) {
+    SCOPED_TRACE(r.atSeconds);
+    Frames(static_cast<int>((r.atSeconds - now) * 60.0 + 0.5));
+    now = r.atSeconds;
+    PreferenceStore::SetInt("UnlockedMission", r.unlocked);
+    Ready(true, true, true, true, true);
+    AdNetworks::ClearCalls();
+    manager.ShowVideoAds();
+    EXPECT_EQ(AdNetworks::IsShowing(), r.shows);
+    const Calls& calls = AdNetworks::Calls();
+    const bool asked = std::find(calls.begin(), calls.end(), "interstitial.CacheInterstitial(Home Screen)") != calls.end();
+    EXPECT_TRUE(asked || r.shows) << "a capped request still has the networks prepare";
+    Frames(2 * AdNetworks::kCallbackFrames);
+    now += 2.0 * AdNetworks::kCallbackFrames / 60.0;
   }
 }
 
@@ -267,7 +308,8 @@ TEST_F(AdMediation, TheSingleNetworkScriptsShowOrPrepareAndPrimaryRewardsGoToCoi
     LogCapture log;
     c.press();
     EXPECT_EQ(AdNetworks::Calls(), c.calls) << c.line;
-    EXPECT_TRUE(log.ContainsError(c.line));
+    EXPECT_TRUE(log.ContainsInfo(c.line));
+    EXPECT_EQ(log.CountErrors(), 0);
     Frames(2 * AdNetworks::kCallbackFrames);
   }
 

@@ -3,8 +3,14 @@
 #include "platform/Application.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Debug.h"
@@ -32,5 +38,41 @@ TEST(ApplicationLinks, OnlyWebAddressesOpenAndTheirSchemeIsReadWithoutRegardToCa
         << c.url;
     EXPECT_EQ(log.CountErrors(), c.opens ? 0 : 1) << c.url;
   }
+  Application::Reset();
+}
+
+namespace {
+// Children of this process that have ended and were never waited for, read from /proc.
+int ZombieChildren() {
+  int zombies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!stat || !std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: the name may hold spaces, so read after its last ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid() && state == 'Z') ++zombies;
+  }
+  return zombies;
+}
+}  // namespace
+
+TEST(ApplicationLinks, TheLinkOpenerIsWaitedForOnceItEndsAndLeavesNoZombie) {
+  Application::Reset();
+  Application::SetOpenLinksExternally(true);
+  Application::SetLinkOpener("true");  // ends at once, as xdg-open does once it has handed on
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Application::OpenURL("https://example.org/" + std::to_string(i)));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << "nothing waits for it";
+  // The frames that follow reap the openers that have ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // they have all ended by now
+  ASSERT_GT(ZombieChildren(), 0) << "ended and not yet waited for: what a frame then clears";
+  Application::ReapLinkOpeners();
+  EXPECT_EQ(ZombieChildren(), 0);
   Application::Reset();
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "content/PromotionWidgets.h"
+#include "monetisation/MoreAppsScrollController.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -199,4 +201,68 @@ TEST_F(Layout, AButtonIsPressedByAPressAndAReleaseOnIt) {
   Frames(1);
   EXPECT_EQ(clicks.Held(), nullptr) << "the held button went with its scene";
   EXPECT_FALSE(clicks.PointerUp(nullptr));
+}
+
+TEST_F(Layout, TheMoreAppsListIsCutAtItsWindowScrollsAndLeavesThePagesButtonsClear) {
+  // The menu's real page with twenty entries: far more than its window holds.
+  Canvas& menu = MakeCanvas("MainMenuCanvas");
+  PromotionWidgets::BuildPromotions(menu);
+  Frames(1);
+  auto* list = Object::FindObjectOfType<MoreAppsScrollController>();
+  ASSERT_NE(list, nullptr);
+  list->ClearList();
+  for (int i = 0; i < 20; ++i) list->AddItem({nullptr, "App " + std::to_string(i), [] {}});
+  GameObject::Find("MoreAppsButton")->GetComponent<Button>()->Press();
+  Frames(1);
+  UiLayout layout;
+  const CanvasScaler scaler(1920, 1080);
+  layout.Build(engine(), scaler);
+
+  const UiItem* window = nullptr;
+  for (const UiItem& i : layout.Items()) {
+    if (i.kind == UiItemKind::ScrollView) window = &i;
+  }
+  ASSERT_NE(window, nullptr);
+  // Every entry drawn lies at least partly in the window and is cut at its edges; the rest
+  // are not laid out at all.
+  int drawn = 0;
+  for (const UiItem& i : layout.Items()) {
+    if (i.widget->GetGameObject().Name() != "EntryButton") continue;
+    ++drawn;
+    EXPECT_EQ(i.clip, window->rect);
+    EXPECT_LT(i.rect.y0, window->rect.y1);
+    EXPECT_GT(i.rect.y1, window->rect.y0);
+  }
+  EXPECT_GT(drawn, 3);
+  EXPECT_LT(drawn, 8) << "a window of 680 pixels shows about five of twenty";
+  // The page's own buttons, below the window, take their clicks.
+  for (const char* name : {"MoreAppsUp", "MoreAppsDown", "MoreAppsClose"}) {
+    Button* b = GameObject::Find(name)->GetComponent<Button>();
+    const UiItem* own = nullptr;
+    for (const UiItem& i : layout.Items()) {
+      if (i.widget == b) own = &i;
+    }
+    ASSERT_NE(own, nullptr) << name;
+    EXPECT_EQ(layout.ButtonAt(own->rect.Center()), b) << name << " is not under a list entry";
+  }
+  // Just below the window's bottom edge an entry's button reaches on, cut: no click there.
+  const Vector2 belowWindow{window->rect.Center().x + 370, window->rect.y1 + 5};
+  Button* there = layout.ButtonAt(belowWindow);
+  EXPECT_TRUE(!there || there->GetGameObject().Name() != "EntryButton");
+
+  // The wheel and drags over the window scroll the list, kept within its entries.
+  ScrollView* view = layout.ScrollViewAt(window->rect.Center());
+  ASSERT_NE(view, nullptr);
+  view->Scroll(3 * view->wheelPixels);
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), 3 * view->wheelPixels);
+  view->Scroll(100000);
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), 20 * list->EntryHeight - window->rect.Height());
+  layout.Build(engine(), scaler);
+  Text* last = nullptr;
+  for (const UiItem& i : layout.Items()) {
+    if (i.kind == UiItemKind::Text && i.widget->GetGameObject().Name() == "EntryName") last = static_cast<Text*>(i.widget);
+  }
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text, "App 19") << "the end of the list comes into view";
+  EXPECT_EQ(layout.ScrollViewAt({100, 100}), nullptr) << "outside the window nothing scrolls";
 }

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/AudioListener.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 
 void HouseAdvert::Show(const AdShow& show, AdNetworks::Done done) {
   assert(!showing_ && "one house advert at a time");
@@ -14,6 +16,7 @@ void HouseAdvert::Show(const AdShow& show, AdNetworks::Done done) {
   done_ = std::move(done);
   volumeBefore_ = AudioListener::Volume();
   AudioListener::SetVolume(std::min(volumeBefore_, QuietVolume));
+  Time::SetHeld(true);
   if (Text* headline = Headline.Get(); headline && !Headlines.empty()) {
     headline->text = Headlines[nextHeadline_++ % Headlines.size()];
     if (show.rewarded) headline->text += "\nWatch to the end for your reward.";
@@ -49,7 +52,10 @@ void HouseAdvert::Close() {
   if (done) done(ShowResult::Finished);
 }
 
-void HouseAdvert::GiveVolumeBack() { AudioListener::SetVolume(volumeBefore_); }
+void HouseAdvert::GiveVolumeBack() {
+  AudioListener::SetVolume(volumeBefore_);
+  if (Engine::Exists()) Time::SetHeld(false);
+}
 
 void HouseAdvert::OnDestroy() {
   // The game is closing under the advert: no result, but the sound comes back.

@@ -1,8 +1,10 @@
 // The desktop face of the stand-in networks: a full-screen house advert on a canvas kept across
 // scene loads. It covers the screen (and the scene load under it) for AdvertSeconds of real
 // time, then shows its close button; closing reports the advert finished. While it shows, the
-// game is quiet through the master volume, never through the time scale or the global pause,
-// which the scene loader resets.
+// game under it stands still and is quiet, as under a phone's full-screen advert: game time is
+// held (Time::SetHeld) and the master volume lowered, never through the time scale or the
+// global pause, which the pause menu and the scene loader set. A scene load asked for just
+// before the advert waits under it.
 //
 // For the front end: the cover is an opaque panel on the topmost canvas, so it takes every
 // pointer press while it shows; keys and pads are the front end's to hold back from the game

@@ -45,6 +45,10 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   for (const Voice& v : self.voices_) self.backend_->Start(v.id, self.StartOf(v));
 }
 
+void AudioSystem::SetDeviceMissing(bool missing) { Get().deviceMissing_ = missing; }
+
+bool AudioSystem::HasDevice() { return !(gCurrent && gCurrent->deviceMissing_); }
+
 void AudioSystem::SyncListener() {
   const bool paused = AudioListener::IsPaused();
   const float volume = AudioListener::Volume();

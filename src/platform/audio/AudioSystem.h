@@ -31,6 +31,12 @@ class AudioSystem final : public EngineSystem {
   // already playing carry on there from where they are. Null puts a null backend back.
   static void SetBackend(std::unique_ptr<AudioBackend> backend);
 
+  // The front end found no sound device to play on (it keeps the null backend then). Screens
+  // read it to say that sound is unavailable rather than offer a switch that does nothing.
+  static void SetDeviceMissing(bool missing);
+  // False once the front end reported no sound device; headless runs count as having one.
+  static bool HasDevice();
+
   AudioBackend& Backend() { return *backend_; }
   // Voices playing or held by the pause, one-shots included.
   int VoiceCount() const { return static_cast<int>(voices_.size()); }
@@ -48,6 +54,7 @@ class AudioSystem final : public EngineSystem {
   void SyncListener();
 
  private:
+  bool deviceMissing_ = false;
   struct Voice {
     VoiceId id;
     AudioSource* source;  // a source stops its voices before it goes

@@ -14,6 +14,19 @@
 
 namespace {
 
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+  ScreenRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  if (r.x1 < r.x0) r.x1 = r.x0;
+  if (r.y1 < r.y0) r.y1 = r.y0;
+  return r;
+}
+
+bool Overlaps(const ScreenRect& a, const ScreenRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
+  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
 bool UnderCanvas(const GameObject& o) {
   for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
     if (t->GetGameObject().GetComponent<Canvas>()) return true;
@@ -33,43 +46,52 @@ void UiLayout::Build(Engine& engine, const CanvasScaler& scaler) {
   // Stable: canvases of one sort order keep scene order, the active scene's first.
   std::stable_sort(roots_.begin(), roots_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
-  for (Canvas* c : roots_) Walk(c->GetGameObject(), Vector2(0, 0), scaler, nullptr);
+  // Nothing clips outside a list's window: the whole plane, as far as a float goes.
+  constexpr float kFar = 1e30f;
+  for (Canvas* c : roots_) Walk(c->GetGameObject(), Vector2(0, 0), scaler, nullptr, {-kFar, -kFar, kFar, kFar});
 }
 
-void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button) {
+void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button,
+                    ScreenRect clip) {
   Vector2 center = parentCenter;
   if (Widget* w = object.GetComponent<Widget>()) {
     center = parentCenter + w->Position();
     const ScreenRect rect = scaler.ToScreen(center, w->Size());
+    // Wholly outside a list's window: neither drawn nor under the pointer, nor its children.
+    if (!Overlaps(rect, clip) && rect.Width() > 0 && rect.Height() > 0) return;
+    const bool clipped = !Inside(rect, clip);
     if (w->IsActiveAndEnabled()) {
+      auto add = [&](UiItemKind kind, Button* b, bool blocks) { items_.push_back({kind, w, rect, b, blocks, clip, clipped}); };
       if (auto* b = dynamic_cast<Button*>(w)) {
         button = b;
-        items_.push_back({UiItemKind::Button, w, rect, b, true});
+        add(UiItemKind::Button, b, true);
       } else if (auto* d = dynamic_cast<DriveControl*>(w)) {
-        items_.push_back({UiItemKind::DriveControl, w, rect, nullptr, d->kind != DriveControl::Kind::TiltHint});
-      } else if (auto* s = dynamic_cast<Slider*>(w)) {
-        (void)s;
-        items_.push_back({UiItemKind::Slider, w, rect, button, true});
+        add(UiItemKind::DriveControl, nullptr, d->kind != DriveControl::Kind::TiltHint);
+      } else if (dynamic_cast<Slider*>(w)) {
+        add(UiItemKind::Slider, button, true);
       } else if (auto* i = dynamic_cast<Image*>(w)) {
-        items_.push_back({UiItemKind::Image, w, rect, button, i->color.a > 0});
+        add(UiItemKind::Image, button, i->color.a > 0);
       } else if (auto* p = dynamic_cast<Panel*>(w)) {
-        items_.push_back({UiItemKind::Panel, w, rect, button, p->color.a > 0});
+        add(UiItemKind::Panel, button, p->color.a > 0);
       } else if (dynamic_cast<Text*>(w)) {
-        items_.push_back({UiItemKind::Text, w, rect, button, false});
+        add(UiItemKind::Text, button, false);
       } else if (object.GetComponent<Compass>()) {
-        items_.push_back({UiItemKind::Compass, w, rect, button, false});
+        add(UiItemKind::Compass, button, false);
+      } else if (dynamic_cast<ScrollView*>(w)) {
+        add(UiItemKind::ScrollView, button, true);
       }
     }
+    if (dynamic_cast<ScrollView*>(w)) clip = Intersect(clip, rect);
   }
   for (Transform* child : object.GetTransform().Children()) {
     GameObject& c = child->GetGameObject();
-    if (c.ActiveSelf() && !c.IsDestroying()) Walk(c, center, scaler, button);
+    if (c.ActiveSelf() && !c.IsDestroying()) Walk(c, center, scaler, button, clip);
   }
 }
 
 const UiItem* UiLayout::HitTest(Vector2 screen) const {
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    if (it->blocksPointer && it->rect.Contains(screen)) return &*it;
+    if (it->blocksPointer && it->rect.Contains(screen) && it->clip.Contains(screen)) return &*it;
   }
   return nullptr;
 }
@@ -85,6 +107,15 @@ bool UiLayout::IsUncovered(const UiItem& item) const {
   if (top == &item) return true;
   // Parts of a button (its image, its label) leave it uncovered.
   return item.kind == UiItemKind::Button && top->button == item.button;
+}
+
+ScrollView* UiLayout::ScrollViewAt(Vector2 screen) const {
+  const UiItem* hit = HitTest(screen);
+  if (!hit) return nullptr;
+  for (const Transform* t = &hit->widget->GetTransform(); t; t = t->Parent()) {
+    if (auto* view = t->GetGameObject().GetComponent<ScrollView>()) return view;
+  }
+  return nullptr;
 }
 
 bool UiLayout::DriveControlsShown() const {

@@ -13,10 +13,12 @@ class Button;
 class Canvas;
 class Engine;
 class GameObject;
+class ScrollView;
 class Widget;
 
-// DriveControl: an on-screen driving control; Compass: a widget carrying the HUD's compass.
-enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass };
+// DriveControl: an on-screen driving control; Compass: a widget carrying the HUD's compass;
+// ScrollView: a list's window, drawn as nothing, taking the pointer between its entries.
+enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass, ScrollView };
 
 struct UiItem {
   UiItemKind kind;
@@ -24,6 +26,8 @@ struct UiItem {
   ScreenRect rect;        // window pixels
   Button* button;         // this item's button, or the button it lies on; may be null
   bool blocksPointer;     // takes clicks (and hides what is under it from them)
+  ScreenRect clip;        // window pixels it may draw in and take the pointer in (a ScrollView's)
+  bool clipped;           // `clip` cuts into `rect`: draw through it
 };
 
 class UiLayout {
@@ -41,9 +45,12 @@ class UiLayout {
   bool IsUncovered(const UiItem& item) const;
   // An uncovered on-screen driving control is showing: the player is driving.
   bool DriveControlsShown() const;
+  // The list window under `screen` that a wheel or a drag there scrolls: the ScrollView that
+  // holds what a click there would reach, or nullptr.
+  ScrollView* ScrollViewAt(Vector2 screen) const;
 
  private:
-  void Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button);
+  void Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button, ScreenRect clip);
   std::vector<UiItem> items_;
   std::vector<Canvas*> roots_;
 };
