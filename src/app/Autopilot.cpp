@@ -25,6 +25,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
@@ -84,6 +85,12 @@ void Autopilot::Fail(const std::string& why) {
 void Autopilot::Frame() {
   if (finished_ || failed_) return;
   if (scene_.empty()) return;
+  // An advert covers the game (and holds its time): a player waits for its close button and
+  // presses it, and nothing else.
+  if (AdNetworks::IsShowing()) {
+    if (Button::PressNamed(ButtonNames::HouseAdvertClose)) out_ << "autoplay: closed an advert\n";
+    return;
+  }
   if (Time::GameTime() - lastProgress_ > kStuckSeconds) {
     std::string where;
     if (inMission_) {

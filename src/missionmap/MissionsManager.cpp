@@ -62,7 +62,7 @@ void MissionsManager::Start() {
   CheckSound();
   unlocked_ = CheckedUnlockedMission();  // read once, so a bad value gives one error line
   counter = unlocked_ / group;
-  Debug::LogError("Counter" + std::to_string(counter));
+  Debug::Log("Counter" + std::to_string(counter));
   CheckMissions();
   CheckHover();
 }
@@ -147,7 +147,7 @@ void MissionsManager::PreviousLevels() {
   if (counter != 0) {
     SetPageShown(counter, false);
     --counter;
-    Debug::LogError("Counter = " + std::to_string(counter));
+    Debug::Log("Counter = " + std::to_string(counter));
     ShowPage(counter, true);
     if (counter == 0) SetShown(PrevLevelsButton.Get(), false);
   } else {
@@ -162,7 +162,7 @@ void MissionsManager::NextLevels() {
   if (counter < PageCount() - 1) {
     SetPageShown(counter, false);
     ++counter;
-    Debug::LogError("Counter = " + std::to_string(counter));
+    Debug::Log("Counter = " + std::to_string(counter));
     ShowPage(counter, true);
   }
   // On the last page nothing moves, and the page on show stays.

@@ -134,7 +134,7 @@ TEST_F(MissionMap, FacesFlagsAndPageFollowTheProgress) {
     EXPECT_EQ(Faces(), c.faces);
     EXPECT_EQ(m.CurrentPage(), c.page);
     EXPECT_EQ(PagesShown(), std::to_string(c.page));
-    EXPECT_TRUE(log.ContainsError("Counter" + std::to_string(c.page)));
+    EXPECT_TRUE(log.ContainsInfo("Counter" + std::to_string(c.page)));
     EXPECT_EQ(PrevShown(), c.prevShown);
     EXPECT_TRUE(NextShown()) << "the start never touches the next-page button";
     for (int i = 0; i < kPages * kGroup; ++i) {
@@ -191,7 +191,7 @@ TEST_F(MissionMap, APageMoveKeepsLockedMissionsLockedAndLogsTheNewPage) {
   MissionsManager& m = Make(1);
   LogCapture log;
   m.NextLevels();
-  EXPECT_TRUE(log.ContainsError("Counter = 1"));
+  EXPECT_TRUE(log.ContainsInfo("Counter = 1"));
   EXPECT_TRUE(Mission(3).ActiveSelf());
   EXPECT_FALSE(Mission(3).GetComponent<Button>()->IsInteractable());
   EXPECT_FALSE(Mission(3).GetComponent<Button>()->Press()) << "a locked mission cannot be picked";
