@@ -75,7 +75,12 @@ TimedRoutine PromotionHandler::DownloadJsonDescriptor() {
   WaitFor requestDone{request};
   co_await requestDone;
   if (!request->Succeeded()) {
-    Error("WWW error: " + request->Error());
+    // A run that stays on this machine (headless, tests) does without the promotions.
+    if (request->KeptOnThisMachine()) {
+      Info("not downloaded: " + request->Error());
+    } else {
+      Error("WWW error: " + request->Error());
+    }
     co_return;
   }
   Info("Descriptor downloaded");

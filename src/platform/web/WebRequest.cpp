@@ -58,6 +58,7 @@ WebRequest::~WebRequest() { assert(!easy_ && "the web system releases a transfer
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, const WebLimits& limits) {
   std::shared_ptr<WebRequest> request(new WebRequest(std::move(url), limits));
   if (std::string why = CheckAddress(request->url_); !why.empty()) {
+    request->keptHere_ = CheckAddress(request->url_, false).empty();
     request->Fail(std::move(why));
     return request;
   }
@@ -97,7 +98,9 @@ std::string WebRequest::EscapeQueryValue(std::string_view text) {
   return out;
 }
 
-std::string WebRequest::CheckAddress(std::string_view url) {
+std::string WebRequest::CheckAddress(std::string_view url) { return CheckAddress(url, gLoopbackOnly); }
+
+std::string WebRequest::CheckAddress(std::string_view url, bool loopbackOnly) {
   ParsedUrl parsed;
   const std::string text(url);
   if (!parsed.handle || curl_url_set(parsed.handle, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
@@ -110,7 +113,7 @@ std::string WebRequest::CheckAddress(std::string_view url) {
   if (scheme != "http" && scheme != "https") {
     return "refused " + Shown(url) + ": only http and https addresses are fetched";
   }
-  if (gLoopbackOnly && !IsLoopbackHost(parsed.Part(CURLUPART_HOST))) {
+  if (loopbackOnly && !IsLoopbackHost(parsed.Part(CURLUPART_HOST))) {
     return "refused " + Shown(url) + ": this run reaches only this machine (127.0.0.1, localhost)";
   }
   return {};

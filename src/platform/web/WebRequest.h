@@ -38,6 +38,9 @@ class WebRequest : public AsyncOperation {
   // saying what went wrong. Read it after IsDone().
   const std::string& Error() const { return error_; }
   bool Succeeded() const { return IsDone() && error_.empty(); }
+  // Not fetched because this run reaches only this machine (LoopbackOnly) and the address is
+  // elsewhere: by choice, not a failure of the network or of the address.
+  bool KeptOnThisMachine() const { return keptHere_; }
   long ResponseCode() const { return responseCode_; }            // 0 when no answer came
   int RedirectsFollowed() const { return redirects_; }
   const std::vector<std::uint8_t>& Bytes() const { return body_; }
@@ -59,6 +62,7 @@ class WebRequest : public AsyncOperation {
   static std::string CheckAddress(std::string_view url);
 
  private:
+  static std::string CheckAddress(std::string_view url, bool loopbackOnly);
   friend class WebSystem;
   WebRequest(std::string url, const WebLimits& limits);
   void Fail(std::string error);
@@ -72,6 +76,7 @@ class WebRequest : public AsyncOperation {
   int redirects_ = 0;
   std::vector<std::uint8_t> body_;
   bool overCap_ = false;
+  bool keptHere_ = false;
   std::chrono::steady_clock::time_point started_;
   void* easy_ = nullptr;  // the curl easy handle while a transfer runs
   char errorBuffer_[256] = {};

@@ -92,6 +92,8 @@ TEST_F(WebRequests, AddressesThatAreNotFetchedFailAtOnceAndSendNothing) {
     auto request = WebRequest::Get(c.url);
     ASSERT_TRUE(request->IsDone()) << c.url;
     EXPECT_NE(request->Error().find(c.fragment), std::string::npos) << c.url << ": " << request->Error();
+    // Kept on this machine by choice, which callers tell from a bad address.
+    EXPECT_EQ(request->KeptOnThisMachine(), std::string(c.fragment) == "reaches only this machine") << c.url;
   }
   EXPECT_EQ(engine().FindSystem<WebSystem>(), nullptr) << "nothing was handed to curl";
   EXPECT_EQ(WebRequest::CheckAddress("HTTP://LOCALHOST:8080/a"), "");
