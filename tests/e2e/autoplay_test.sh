@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game plays all fifteen missions by itself from a fresh save, as a real process, going
 # back to the garage after each one and buying the next bus as soon as it can; the save
-# afterwards holds what fifteen completions earn less what the buses cost. Then, from that
+# afterwards holds what fifteen completions earn less what the buses cost, and the run logs no
+# error line. Then, from that
 # save, one more run replays the newest mission, 14.
 #
 # usage: autoplay_test.sh CITYBUS_EXE
@@ -45,6 +46,10 @@ for m in $(seq 0 14); do
   grep -q "^autoplay: mission $m completed" "$log" || fail "mission $m never completed"
 done
 [[ $(grep -c ' boarded$' "$log") -ge 60 ]] || fail "fewer than 60 passengers boarded"
+if grep -q '^error:' "$log"; then
+  grep '^error:' "$log" | head -5 >&2
+  fail "the run logged error lines"
+fi
 expect_key UnlockedMission 14 "fifteen missions"
 expect_key Earning $((4500 - spent)) "fifteen missions"
 echo "$last"
