@@ -2,8 +2,7 @@
 # The game plays all fifteen missions by itself from a fresh save, as a real process, going
 # back to the garage after each one and buying the next bus as soon as it can; the save
 # afterwards holds what fifteen completions earn less what the buses cost, and the run logs no
-# error line. Then, from that
-# save, one more run replays the newest mission, 14.
+# error line. Then, from that save, one more run replays the newest mission, 14.
 #
 # usage: autoplay_test.sh CITYBUS_EXE
 set -euo pipefail
