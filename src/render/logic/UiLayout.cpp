@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/Sketch.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Widget.h"
@@ -54,6 +55,8 @@ void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler
         items_.push_back({UiItemKind::Image, w, rect, button, i->color.a > 0});
       } else if (auto* p = dynamic_cast<Panel*>(w)) {
         items_.push_back({UiItemKind::Panel, w, rect, button, p->color.a > 0});
+      } else if (dynamic_cast<Sketch*>(w)) {
+        items_.push_back({UiItemKind::Sketch, w, rect, button, false});
       } else if (dynamic_cast<Text*>(w)) {
         items_.push_back({UiItemKind::Text, w, rect, button, false});
       } else if (object.GetComponent<Compass>()) {

@@ -15,8 +15,9 @@ class Engine;
 class GameObject;
 class Widget;
 
-// DriveControl: an on-screen driving control; Compass: a widget carrying the HUD's compass.
-enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass };
+// DriveControl: an on-screen driving control; Compass: a widget carrying the HUD's compass;
+// Sketch: a widget drawing shapes of its own (the minimap).
+enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass, Sketch };
 
 struct UiItem {
   UiItemKind kind;
