@@ -3,12 +3,12 @@
 #include "content/CityBuilder.h"
 #include "content/GameMeshes.h"
 #include "content/GameplayTemplates.h"
-#include "content/RoutePath.h"
 #include "content/LoaderPanel.h"
+#include "content/RoutePath.h"
 #include "content/SoundSynth.h"
 #include "content/UiFactory.h"
-#include "core/GamePlayController.h"
 #include "core/DrivingHud.h"
+#include "core/GamePlayController.h"
 #include "core/GameplayKeys.h"
 #include "core/gameplayUImanager.h"
 #include "game/ButtonNames.h"
@@ -151,8 +151,10 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, DrivingHud& hud, Canvas
     hud.*(f.text) = MakeText(done, f.name, "", fx, 110, 320, 70, 56);
     fx += 340;
   }
-  MakeText(done, "CompleteReward", "+" + std::to_string(MissionRules::Reward) + " XP", 0, 20, 600, 90, 56,
-           {1.0f, 0.85f, 0.2f, 1});
+  std::string reward = std::to_string(MissionRules::Reward);
+  reward.insert(0, 1, '+');
+  reward += " XP";
+  MakeText(done, "CompleteReward", reward, 0, 20, 600, 90, 56, {1.0f, 0.85f, 0.2f, 1});
   Button& next = UiButton(done, "CompleteNext", "NEXT", 0, -100, 520, 110, h, {&gameplayUImanager::Next});
   ui.NextButton = next.GetGameObject();
   UiButton(done, "CompleteRestart", "RESTART", -280, -245, 480, 100, h, {&gameplayUImanager::Restart});
@@ -207,14 +209,15 @@ TargetBeacon& BuildBeacon() {
     o.GetTransform().SetLocalPosition(at);
     auto material = std::make_shared<Material>(std::string(name) + "Light", Color{1, 1, 1, alpha});
     material->SetFloat("_Glossiness", 0);
-    o.AddComponent<MeshRenderer>().SetSharedMaterials({material});
-    o.GetComponent<MeshRenderer>()->SetMesh(std::move(mesh));
+    MeshRenderer& renderer = o.AddComponent<MeshRenderer>();
+    renderer.SetMesh(std::move(mesh));
+    renderer.SetSharedMaterials({material});
     beacon.Tinted.push_back(material);
     return o;
   };
   // Taller than the tallest building, so it shows over the roofs from across the city.
   constexpr float kColumnMetres = 70;
-  part("BeaconColumn", MeshFactory::Cylinder(1.4f, kColumnMetres, 20), 0.28f, {0, kColumnMetres * 0.5f, 0});
+  part("BeaconColumn", MeshFactory::Cylinder(1.4f, kColumnMetres, 20), 0.42f, {0, kColumnMetres * 0.5f, 0});
   beacon.Chevron = part("BeaconChevron", GameMeshes::Chevron(3.4f), 0.95f, {0, beacon.ChevronHeightMetres, 0});
   beacon.Look = look;
   look.SetActive(false);  // until the mission publishes a target
@@ -244,8 +247,8 @@ void BuildMinimap(Canvas& canvas) {
   mapObject.GetTransform().SetParent(&object.GetTransform(), false);
   Sketch& map = mapObject.AddComponent<Sketch>();
   map.SetRect(0, 0, 280, 280);
-  map.background = {0.08f, 0.1f, 0.14f, 0.78f};
-  MakeText(map, "MinimapNorth", "N", 0, 118, 40, 36, 28, {1.0f, 0.35f, 0.3f, 1});
+  map.background = {0.08f, 0.1f, 0.14f, 0.86f};
+  MakeText(map, "MinimapNorth", "N", -118, 116, 40, 36, 28, {1.0f, 0.35f, 0.3f, 1});
   minimap.Map = map;
   MakeText(*object.GetComponent<Widget>(), "MinimapKey", "M  MAP", 0, -160, 280, 36, 24, {0.85f, 0.88f, 0.92f, 0.9f});
   for (const Rect2& r : CityBuilder::City().RoadRects()) minimap.Streets.push_back({r.minX, r.minZ, r.maxX, r.maxZ});

@@ -40,6 +40,6 @@ void TargetBeacon::Tint(Color c) {
   for (const std::shared_ptr<Material>& m : Tinted) {
     if (!m) continue;
     m->SetColor({c.r, c.g, c.b, m->GetColor().a});
-    m->SetColor("_EmissionColor", {c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1});
+    m->SetColor("_EmissionColor", {c.r, c.g, c.b, 1});
   }
 }

@@ -365,7 +365,7 @@ void UiRenderer::DrawCompass(Compass& compass, const ScreenRect& r, float s) {
           i == 0 ? IM_COL32(255, 90, 80, 255) : IM_COL32(230, 232, 236, 210));
   }
   const float h = reading.headingDegrees;
-  dl->AddTriangleFilled(V(at(h, radius * 0.97f)), V(at(h - 9.0f, radius * 0.8f)), V(at(h + 9.0f, radius * 0.8f)),
+  dl->AddTriangleFilled(V(at(h, radius * 1.06f)), V(at(h - 8.0f, radius * 0.9f)), V(at(h + 8.0f, radius * 0.9f)),
                         IM_COL32(120, 220, 255, 255));
   if (!reading.hasTarget) return;
   const float d = reading.bearingDegrees;
