@@ -33,23 +33,26 @@ void Minimap::Update() {
   if (Input::GetKeyDown(KeyCode::M)) Show(!Shown());
 }
 
-bool Minimap::NeedsPlan(const MissionStatus& status, Vector3 bus) {
-  if (!plannedTarget_ || plannedStop_ != status.stop || FlatDistance(plannedFor_, status.target) > 1.0f) return true;
-  if (Time::GameTime() - lastPlan_ < ReplanSeconds) return false;
-  if (route_.empty()) return true;  // no way was found last time: the bus may have moved to one
+float Minimap::Advance(Vector3 bus) {
   // Where the bus has got to along the way, looking a little ahead of where it was.
   const size_t end = std::min(route_.size(), along_ + kLookAheadPoints);
   float best = 1e30f;
-  size_t at = along_;
   for (size_t i = along_; i < end; ++i) {
     const float d = FlatDistance(route_[i], bus);
     if (d < best) {
       best = d;
-      at = i;
+      along_ = i;
     }
   }
-  along_ = at;
-  return best > OffRouteMetres;
+  return best;
+}
+
+bool Minimap::NeedsPlan(const MissionStatus& status, Vector3 bus) {
+  if (!plannedTarget_ || plannedStop_ != status.stop || FlatDistance(plannedFor_, status.target) > 1.0f) return true;
+  const float off = Advance(bus);
+  if (Time::GameTime() - lastPlan_ < ReplanSeconds) return false;
+  // No way was found last time (the bus may have moved to one), or the bus has left it.
+  return route_.empty() || off > OffRouteMetres;
 }
 
 void Minimap::LateUpdate() {

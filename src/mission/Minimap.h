@@ -49,6 +49,8 @@ class Minimap : public Behaviour {
 
  private:
   bool NeedsPlan(const MissionStatus& status, Vector3 bus);
+  // Moves `along_` to the route point nearest the bus; returns how far off it the bus is, metres.
+  float Advance(Vector3 bus);
   void Draw(const MissionStatus& status, Vector3 bus, Vector3 forward);
 
   std::vector<Vector3> route_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "TestSupport.h"
@@ -26,6 +27,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "platform/Widget.h"
 #include "platform/compass/Compass.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -194,6 +196,47 @@ TEST_F(GameplayHud, TheMinimapShowsTheWayAlongTheStreetsAndPlansAgainWhenTheBusL
     InputFeed::Key(KeyCode::M, false);
     Frames(1);
     EXPECT_EQ(minimap->Shown(), shown) << "M hides and shows it";
+  }
+}
+
+TEST_F(GameplayHud, TheNewFiguresAndTheMapStandClearOfEveryWidgetTheScreenAlreadyHad) {
+  Start(0);
+  const Transform& canvas = GameObject::Find("GameplayCanvas")->GetTransform();
+  struct Box {
+    float x0, y0, x1, y1;  // reference pixels
+  };
+  // A widget's box on the 1920 x 1080 canvas: its size round the sum of its and its parents'
+  // positions.
+  auto box = [&canvas](const char* path) -> std::optional<Box> {
+    const Transform* t = canvas.Find(path);
+    if (!t) return std::nullopt;
+    const Widget* w = t->GetGameObject().GetComponent<Widget>();
+    Vector2 c;
+    for (const Transform* p = t; p && p != &canvas; p = p->Parent()) {
+      if (const Widget* pw = p->GetGameObject().GetComponent<Widget>()) c = c + pw->Position();
+    }
+    const Vector2 h = w->Size() * 0.5f;
+    return Box{c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
+  };
+  std::vector<std::string> existing = {"KillBox", "PauseButton", "Compass", "ResetHint", "ParkingImage", "BriefingPanel",
+                                       "DoorButton"};
+  // The driving controls of every input mode.
+  for (const Transform* mode : canvas.Find("OnScreenControls")->Children()) {
+    for (const Transform* control : mode->Children()) {
+      existing.push_back("OnScreenControls/" + mode->GetGameObject().Name() + "/" + control->GetGameObject().Name());
+    }
+  }
+  ASSERT_GE(existing.size(), 7u + 8u);
+  for (const char* a : {"Minimap", "DriveBox", "BoardingBanner"}) {
+    const std::optional<Box> mine = box(a);
+    ASSERT_TRUE(mine) << a;
+    EXPECT_TRUE(mine->x0 >= -960 && mine->x1 <= 960 && mine->y0 >= -540 && mine->y1 <= 540) << a << " on the canvas";
+    for (const std::string& e : existing) {
+      const std::optional<Box> theirs = box(e.c_str());
+      ASSERT_TRUE(theirs) << e << " is not on the canvas";
+      const bool apart = mine->x1 <= theirs->x0 || theirs->x1 <= mine->x0 || mine->y1 <= theirs->y0 || theirs->y1 <= mine->y0;
+      EXPECT_TRUE(apart) << a << " overlaps " << e;
+    }
   }
 }
 
