@@ -244,40 +244,16 @@ void Autopilot::FindCrossings() {
 }
 
 bool Autopilot::Replan(VehicleController& bus) {
-  // The street the bus stands on: the lane nearest it that runs the way it faces.
-  const CityLayout& city = CityBuilder::City();
-  const Vector3 p = bus.GetTransform().Position();
-  const Vector3 forward = bus.GetTransform().Forward();
-  std::optional<StreetSpot> here;
-  float best = 1e30f;
-  const GridNode steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  for (int j = 0; j < city.Settings().rows; ++j) {
-    for (int i = 0; i < city.Settings().columns; ++i) {
-      for (const GridNode& s : steps) {
-        const GridNode a{i, j}, b{i + s.i, j + s.j};
-        if (!city.IsNode(b) || Vector3::Dot(CityLayout::Heading(a, b), forward) < 0.7f) continue;
-        const Vector3 from = city.LanePoint(a, b, 0), to = city.LanePoint(a, b, 1);
-        const Vector3 ab{to.x - from.x, 0, to.z - from.z};
-        const Vector3 ap{p.x - from.x, 0, p.z - from.z};
-        const float t = std::clamp(Vector3::Dot(ap, ab) / Vector3::Dot(ab, ab), 0.0f, 1.0f);
-        const float d = (ap - ab * t).SqrMagnitude();
-        if (d < best) {
-          best = d;
-          here = StreetSpot{a, b, t};
-        }
-      }
-    }
-  }
+  // From the street the bus stands on (the lane nearest it that runs the way it faces).
   const size_t served = servedBefore_ + stop_;
-  if (!here || served >= spots_.size()) return false;
-  const std::vector<StreetSpot> ahead(spots_.begin() + static_cast<std::ptrdiff_t>(served), spots_.end());
-  const std::optional<std::vector<GridNode>> nodes = MissionCatalog::RouteNodesFrom(*here, ahead, city);
-  if (!nodes) return false;
-  std::vector<Vector3> stops;
-  for (size_t k = 0; k + 1 < ahead.size(); ++k) stops.push_back(MissionCatalog::SpotPosition(ahead[k], city));
+  if (served >= spots_.size()) return false;
   RouteSettings gentle;
   gentle.lateralAccel = 1.2f;
-  route_ = RoutePath::Build(city, p, *nodes, stops, MissionCatalog::SpotPosition(ahead.back(), city), gentle);
+  const MissionPlan& plan = CityBuilder::Missions().missions[static_cast<size_t>(mission_)];
+  std::optional<RoutePath> route = RoutePath::Remaining(CityBuilder::City(), plan, static_cast<int>(served),
+                                                        bus.GetTransform().Position(), bus.GetTransform().Forward(), gentle);
+  if (!route) return false;
+  route_ = std::move(*route);
   servedBefore_ = served;
   stop_ = 0;
   along_ = 0;

@@ -148,6 +148,20 @@ std::shared_ptr<Mesh> Bin() {
   return b.Build();
 }
 
+std::shared_ptr<Mesh> Chevron(float width) {
+  MeshBuilder b("Chevron");
+  // Each arm rises 45 degrees from the point to its outer end.
+  const float arm = width * 0.5f * 1.41421356f, bar = width * 0.16f;
+  for (float turn : {0.0f, 90.0f}) {
+    const Quaternion around = Quaternion::Euler({0, turn, 0});
+    for (float side : {-1.0f, 1.0f}) {
+      const Vector3 centre = around * Vector3{side * width * 0.25f, width * 0.25f, 0};
+      b.AddBox(centre, {arm, bar, bar}, around * Quaternion::Euler({0, 0, side * 45.0f}));
+    }
+  }
+  return b.Build();
+}
+
 std::shared_ptr<Mesh> TrafficCone(float height) {
   MeshBuilder b("TrafficCone");
   b.SetColor({0.1f, 0.1f, 0.1f, 1});

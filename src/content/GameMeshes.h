@@ -45,6 +45,9 @@ std::shared_ptr<Mesh> TrafficCone(float height = 0.7f);
 std::shared_ptr<Mesh> Fence(float length = 4.0f, float height = 1.1f);
 // A shelter open toward +z, with a bench. Slots: 0 frame, 1 glass.
 std::shared_ptr<Mesh> BusShelter(float width = 4.0f, float depth = 1.6f, float height = 2.6f);
+// The beacon's marker: two V-shaped bars crossed, pointing down at the origin, `width` across
+// and as tall as half that, so it reads as an arrow from any side.
+std::shared_ptr<Mesh> Chevron(float width = 3.0f);
 // A block of `floors` storeys with rows of windows on every side. [floors >= 1]
 // Slots: 0 walls, 1 windows, 2 roof.
 std::shared_ptr<Mesh> Building(float width, float depth, float height, int floors);

@@ -3,25 +3,36 @@
 #include "content/CityBuilder.h"
 #include "content/CityTraffic.h"
 #include "content/FreeDriveData.h"
+#include "content/GameMeshes.h"
 #include "content/GameplayTemplates.h"
 #include "content/LoaderPanel.h"
+#include "content/RoutePath.h"
 #include "content/SoundSynth.h"
 #include "content/UiFactory.h"
+#include "core/DrivingHud.h"
 #include "core/GamePlayController.h"
 #include "core/GameplayKeys.h"
 #include "core/gameplayUImanager.h"
 #include "freedrive/TrafficManager.h"
 #include "freedrive/TrafficSwitch.h"
 #include "game/ButtonNames.h"
+#include "game/MissionRules.h"
+#include "game/MissionStatus.h"
 #include "mission/CompassGuide.h"
 #include "mission/CrowdFocus.h"
+#include "mission/Minimap.h"
+#include "mission/TargetBeacon.h"
 #include "mission/TypeWriterEffects.h"
 #include "platform/AudioListener.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/Sketch.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/compass/Compass.h"
 #include "platform/rendering/Camera.h"
+#include "platform/rendering/Material.h"
+#include "platform/rendering/MeshFactory.h"
+#include "platform/rendering/MeshRenderer.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/OnScreenControls.h"
 
@@ -48,7 +59,7 @@ GameObject& Hidden(Widget& w) {
   return w.GetGameObject();
 }
 
-void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
+void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, DrivingHud& hud, Canvas& canvas) {
   Handle<gameplayUImanager> h(&ui);
   const Color panel{0.06f, 0.08f, 0.12f, 0.9f};
 
@@ -70,6 +81,24 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
   Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
   MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
   keys.ResetHint = Hidden(hint);
+
+  // The driving figures along the bottom edge, between the turn buttons and the pedals.
+  Panel& drive = MakePanel(canvas, "DriveBox", 0, -468, 780, 116, {0, 0, 0, 0.5f});
+  Image& gearBox = MakeImage(drive, "GearBox", -330, 0, 92, 92, {0.3f, 0.75f, 1.0f, 0.9f});
+  hud.Gear = MakeText(gearBox, "Gear", "N", 0, 0, 92, 92, 64, {0.05f, 0.07f, 0.1f, 1});
+  Text& speed = MakeText(drive, "Speed", "0", -190, 0, 150, 100, 76);
+  speed.align = TextAlign::Right;
+  hud.Speed = speed;
+  MakeText(drive, "SpeedUnit", "km/h", -70, -14, 90, 50, 30, {0.75f, 0.8f, 0.88f, 1});
+  MakeText(drive, "ClockLabel", "TIME", 70, 28, 200, 40, 26, {0.75f, 0.8f, 0.88f, 1});
+  hud.Clock = MakeText(drive, "Clock", "0:00", 70, -16, 200, 60, 48);
+  MakeText(drive, "PassengersLabel", "PASSENGERS", 265, 28, 210, 40, 26, {0.75f, 0.8f, 0.88f, 1});
+  hud.Passengers = MakeText(drive, "Passengers", "0/0", 265, -16, 210, 60, 48);
+
+  // Counts the passengers in while a stop boards, clear of the zones' ring above the middle.
+  Panel& banner = MakePanel(canvas, "BoardingBanner", 0, -290, 720, 100, {0, 0, 0, 0.55f});
+  hud.BoardingCount = MakeText(banner, "BoardingCount", "", 0, 0, 680, 90, 52, {1.0f, 0.85f, 0.2f, 1});
+  hud.BoardingBanner = Hidden(banner);
 
   // The door button a stop's door trigger shows.
   ui.DoorButton = Hidden(UiButton(canvas, "DoorButton", "DOOR", 560, -120, 220, 110, h, {&gameplayUImanager::ToggleDoors}));
@@ -108,13 +137,31 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, Canvas& canvas) {
   }
   ui.PausePanel = Hidden(pause);
 
-  Panel& done = MakePanel(canvas, "CompletePanel", 0, 0, 1100, 640, panel);
-  MakeText(done, "CompleteTitle", "MISSION COMPLETE", 0, 220, 1000, 120, 80, {0.5f, 1.0f, 0.55f, 1});
-  MakeText(done, "CompleteReward", "+300 XP", 0, 90, 600, 90, 56, {1.0f, 0.85f, 0.2f, 1});
-  Button& next = UiButton(done, "CompleteNext", "NEXT", 0, -50, 520, 110, h, {&gameplayUImanager::Next});
+  Panel& done = MakePanel(canvas, "CompletePanel", 0, 0, 1100, 700, panel);
+  MakeText(done, "CompleteTitle", "MISSION COMPLETE", 0, 270, 1000, 110, 80, {0.5f, 1.0f, 0.55f, 1});
+  // What the run came to: its time, the passengers carried and the people hit.
+  struct Figure {
+    const char* name;
+    const char* label;
+    Handle<Text> DrivingHud::*text;
+  };
+  const Figure figures[] = {{"CompleteTime", "TIME", &DrivingHud::CompleteTime},
+                            {"CompletePassengers", "PASSENGERS", &DrivingHud::CompletePassengers},
+                            {"CompleteHits", "HITS", &DrivingHud::CompleteHits}};
+  float fx = -340;
+  for (const Figure& f : figures) {
+    MakeText(done, std::string(f.name) + "Label", f.label, fx, 165, 320, 50, 30, {0.75f, 0.8f, 0.88f, 1});
+    hud.*(f.text) = MakeText(done, f.name, "", fx, 110, 320, 70, 56);
+    fx += 340;
+  }
+  std::string reward = std::to_string(MissionRules::Reward);
+  reward.insert(0, 1, '+');
+  reward += " XP";
+  MakeText(done, "CompleteReward", reward, 0, 20, 600, 90, 56, {1.0f, 0.85f, 0.2f, 1});
+  Button& next = UiButton(done, "CompleteNext", "NEXT", 0, -100, 520, 110, h, {&gameplayUImanager::Next});
   ui.NextButton = next.GetGameObject();
-  UiButton(done, "CompleteRestart", "RESTART", -280, -200, 480, 100, h, {&gameplayUImanager::Restart});
-  UiButton(done, ButtonNames::CompleteGarage, "GARAGE", 280, -200, 480, 100, h, {&gameplayUImanager::BackToGarage});
+  UiButton(done, "CompleteRestart", "RESTART", -280, -245, 480, 100, h, {&gameplayUImanager::Restart});
+  UiButton(done, ButtonNames::CompleteGarage, "GARAGE", 280, -245, 480, 100, h, {&gameplayUImanager::BackToGarage});
   ui.CompletePanel = Hidden(done);
 
   Panel& failed = MakePanel(canvas, "FailedPanel", 0, 0, 1100, 560, panel);
@@ -145,6 +192,72 @@ void BuildBriefing(Canvas& canvas) {
   writer.typeSound1 = SoundSynth::Get(Sounds::Type1);
   writer.typeSound2 = SoundSynth::Get(Sounds::Type2);
   writer.letterPause = 0.03f;
+}
+
+// The colours of the targets, as their zones on the ground: the boarding stop, the parking stop
+// (a mission's second), the finish.
+const Color kStopColors[] = {{1.0f, 0.8f, 0.1f, 1}, {0.25f, 0.6f, 1.0f, 1}};
+const Color kFinishColor{0.25f, 1.0f, 0.4f, 1};
+
+TargetBeacon& BuildBeacon() {
+  GameObject& object = GameObject::Create("TargetBeacon");
+  TargetBeacon& beacon = object.AddComponent<TargetBeacon>();
+  beacon.StopColors.assign(std::begin(kStopColors), std::end(kStopColors));
+  beacon.FinishColor = kFinishColor;
+  GameObject& look = GameObject::Create("BeaconLook");
+  look.GetTransform().SetParent(&object.GetTransform(), false);
+  auto part = [&look, &beacon](const char* name, std::shared_ptr<Mesh> mesh, float alpha, Vector3 at) -> GameObject& {
+    GameObject& o = GameObject::Create(name);
+    o.GetTransform().SetParent(&look.GetTransform(), false);
+    o.GetTransform().SetLocalPosition(at);
+    auto material = std::make_shared<Material>(std::string(name) + "Light", Color{1, 1, 1, alpha});
+    material->SetFloat("_Glossiness", 0);
+    MeshRenderer& renderer = o.AddComponent<MeshRenderer>();
+    renderer.SetMesh(std::move(mesh));
+    renderer.SetSharedMaterials({material});
+    beacon.Tinted.push_back(material);
+    return o;
+  };
+  // Taller than the tallest building, so it shows over the roofs from across the city.
+  constexpr float kColumnMetres = 70;
+  part("BeaconColumn", MeshFactory::Cylinder(1.4f, kColumnMetres, 20), 0.42f, {0, kColumnMetres * 0.5f, 0});
+  beacon.Chevron = part("BeaconChevron", GameMeshes::Chevron(3.4f), 0.95f, {0, beacon.ChevronHeightMetres, 0});
+  beacon.Look = look;
+  look.SetActive(false);  // until the mission publishes a target
+  return beacon;
+}
+
+// The way from the bus through what is left of its mission, along the lanes.
+std::vector<Vector3> PlanRemainingRoute(Vector3 position, Vector3 forward, const MissionStatus& status) {
+  const MissionCatalogData& data = CityBuilder::Missions();
+  if (status.mission < 0 || static_cast<size_t>(status.mission) >= data.missions.size()) return {};
+  const std::optional<RoutePath> path = RoutePath::Remaining(
+      CityBuilder::City(), data.missions[static_cast<size_t>(status.mission)], status.stop, position, forward);
+  std::vector<Vector3> points;
+  if (!path) return points;
+  points.reserve(path->Points().size());
+  for (const RoutePath::Point& p : path->Points()) points.push_back(p.position);
+  return points;
+}
+
+// Top left, under the hit counter and clear of the briefing.
+void BuildMinimap(Canvas& canvas) {
+  GameObject& object = GameObject::Create("Minimap");
+  object.GetTransform().SetParent(&canvas.GetTransform(), false);
+  object.AddComponent<Widget>().SetRect(-770, 250, 280, 280);
+  Minimap& minimap = object.AddComponent<Minimap>();
+  GameObject& mapObject = GameObject::Create("MinimapMap");
+  mapObject.GetTransform().SetParent(&object.GetTransform(), false);
+  Sketch& map = mapObject.AddComponent<Sketch>();
+  map.SetRect(0, 0, 280, 280);
+  map.background = {0.08f, 0.1f, 0.14f, 0.86f};
+  MakeText(map, "MinimapNorth", "N", -118, 116, 40, 36, 28, {1.0f, 0.35f, 0.3f, 1});
+  minimap.Map = map;
+  MakeText(*object.GetComponent<Widget>(), "MinimapKey", "M  MAP", 0, -160, 280, 36, 24, {0.85f, 0.88f, 0.92f, 0.9f});
+  for (const Rect2& r : CityBuilder::City().RoadRects()) minimap.Streets.push_back({r.minX, r.minZ, r.maxX, r.maxZ});
+  minimap.PlanRoute = PlanRemainingRoute;
+  minimap.StopColors.assign(std::begin(kStopColors), std::end(kStopColors));
+  minimap.FinishColor = kFinishColor;
 }
 
 }  // namespace
@@ -191,7 +304,8 @@ void Build(SceneBuild& build) {
     zoneSound.loop = true;
     ui.ParkingAudio = zoneSound;
     BuildBriefing(canvas);  // first, so the pause and result panels draw over it
-    BuildHud(ui, keys, canvas);
+    DrivingHud& hud = canvas.GetGameObject().AddComponent<DrivingHud>();
+    BuildHud(ui, keys, hud, canvas);
 
     // The compass follows the chase camera and points at the stop, then at the finish.
     GameObject& compassObject = GameObject::Create("Compass");
@@ -203,7 +317,10 @@ void Build(SceneBuild& build) {
       Camera* cam = screen ? screen->ChaseCamera.Get() : nullptr;
       return cam ? Handle<GameObject>(cam->GetGameObject()) : Handle<GameObject>();
     };
-    compassObject.AddComponent<CompassGuide>().compass = compass;
+    CompassGuide& guide = compassObject.AddComponent<CompassGuide>();
+    guide.compass = compass;
+    guide.beacon = BuildBeacon();
+    BuildMinimap(canvas);
   }, 1.0f);
   build.AddStep([] { LoaderPanel::Build(); }, 0.2f);
 }

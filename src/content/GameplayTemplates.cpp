@@ -442,12 +442,8 @@ Template Mission(const MissionPlan& plan, int index) {
       stops.AllBusStops.push_back(second.GetGameObject());
     }
 
-    // The start object: a beacon over the boarding stop, shown from the start of the run.
-    GameObject& beacon = Child("StartBeacon", mission, {});
-    beacon.GetTransform().SetPosition(MissionCatalog::SpotPosition(plan.stop, city) + Vector3{0, 7, 0});
-    Draw(beacon, MeshFactory::Cone(0.8f, 1.6f, 12), {Mat("Beacon", {1.0f, 0.8f, 0.1f, 0.8f}, 0.3f)});
-    beacon.GetTransform().SetLocalRotation(Quaternion::Euler({180, 0, 0}));
-    level.StartPoint = beacon;
+    // The start object is the boarding zone; the scene's target beacon stands over it.
+    level.StartPoint = stop.ParkingPoint;
 
     const Vector3 finishAt = MissionCatalog::SpotPosition(plan.finish, city);
     GameObject& finish = Zone("FinishZone", mission, {}, {3.0f, 2.5f, 6.0f}, {0.2f, 1.0f, 0.35f, 0.45f});

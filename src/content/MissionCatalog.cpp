@@ -1,5 +1,7 @@
 #include "content/MissionCatalog.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "content/DataCheck.h"
@@ -140,4 +142,28 @@ std::vector<GridNode> MissionCatalog::RouteNodes(const MissionCatalogData& data,
   Extend(nodes, m.finish, city);
   nodes.erase(nodes.begin());  // the bus starts on the depot street, heading for its end node
   return nodes;
+}
+
+std::optional<StreetSpot> MissionCatalog::StreetAt(Vector3 p, Vector3 forward, const CityLayout& city) {
+  std::optional<StreetSpot> here;
+  float best = 1e30f;
+  const GridNode steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int j = 0; j < city.Settings().rows; ++j) {
+    for (int i = 0; i < city.Settings().columns; ++i) {
+      for (const GridNode& s : steps) {
+        const GridNode a{i, j}, b{i + s.i, j + s.j};
+        if (!city.IsNode(b) || Vector3::Dot(CityLayout::Heading(a, b), forward) < 0.7f) continue;
+        const Vector3 from = city.LanePoint(a, b, 0), to = city.LanePoint(a, b, 1);
+        const Vector3 ab{to.x - from.x, 0, to.z - from.z};
+        const Vector3 ap{p.x - from.x, 0, p.z - from.z};
+        const float t = std::clamp(Vector3::Dot(ap, ab) / Vector3::Dot(ab, ab), 0.0f, 1.0f);
+        const float d = (ap - ab * t).SqrMagnitude();
+        if (d < best) {
+          best = d;
+          here = StreetSpot{a, b, t};
+        }
+      }
+    }
+  }
+  return here;
 }

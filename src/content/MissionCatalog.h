@@ -57,6 +57,9 @@ class MissionCatalog {
   // instead. Nullopt when the way needs a U-turn further on.
   static std::optional<std::vector<GridNode>> RouteNodesFrom(const StreetSpot& start, const std::vector<StreetSpot>& via,
                                                              const CityLayout& city);
+  // The street a bus at `position` facing `forward` is on: the nearest lane that runs within
+  // about 45 degrees of the way it faces, and how far along it the bus is. Nullopt when none does.
+  static std::optional<StreetSpot> StreetAt(Vector3 position, Vector3 forward, const CityLayout& city);
   // Where a spot lies: the middle of its right-hand lane.
   static Vector3 SpotPosition(const StreetSpot& s, const CityLayout& city);
 };

@@ -130,6 +130,22 @@ RoutePath RoutePath::ForMission(const CityLayout& city, const MissionCatalogData
   return Build(city, start, nodes, stops, MissionCatalog::SpotPosition(m.finish, city), settings);
 }
 
+std::optional<RoutePath> RoutePath::Remaining(const CityLayout& city, const MissionPlan& m, int served, Vector3 position,
+                                              Vector3 forward, const RouteSettings& settings) {
+  std::vector<StreetSpot> spots{m.stop};
+  if (m.parking) spots.push_back(*m.parking);
+  spots.push_back(m.finish);
+  if (served < 0 || static_cast<size_t>(served) >= spots.size()) return std::nullopt;
+  const std::optional<StreetSpot> here = MissionCatalog::StreetAt(position, forward, city);
+  if (!here) return std::nullopt;
+  const std::vector<StreetSpot> ahead(spots.begin() + served, spots.end());
+  const std::optional<std::vector<GridNode>> nodes = MissionCatalog::RouteNodesFrom(*here, ahead, city);
+  if (!nodes) return std::nullopt;
+  std::vector<Vector3> stops;
+  for (size_t k = 0; k + 1 < ahead.size(); ++k) stops.push_back(MissionCatalog::SpotPosition(ahead[k], city));
+  return Build(city, position, *nodes, stops, MissionCatalog::SpotPosition(ahead.back(), city), settings);
+}
+
 Vector3 RoutePath::PointAt(float distance) const {
   if (points_.empty()) return {};
   if (distance <= 0) return points_.front().position;

@@ -3,6 +3,7 @@
 // about a metre a point, with a speed limit for every point.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "content/CityLayout.h"
@@ -34,6 +35,13 @@ class RoutePath {
   // and ends at the finish.
   static RoutePath ForMission(const CityLayout& city, const MissionCatalogData& data, const MissionPlan& m,
                               const RouteSettings& settings = {});
+
+  // What is left of a mission's path for a bus at `position` facing `forward`, with its first
+  // `served` spots done (the spots are the mission's stop, its parking stop if any, then the
+  // finish): from the lane the bus is on through the rest. Nullopt when no lane runs the way
+  // the bus faces near it, when every spot is served, or when the way would need a U-turn.
+  static std::optional<RoutePath> Remaining(const CityLayout& city, const MissionPlan& m, int served, Vector3 position,
+                                            Vector3 forward, const RouteSettings& settings = {});
 
   const std::vector<Point>& Points() const { return points_; }
   float Length() const { return points_.empty() ? 0 : points_.back().distance; }

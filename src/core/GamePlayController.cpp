@@ -8,6 +8,7 @@
 #include "game/SavedPaint.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Time.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRecovery.h"
@@ -68,6 +69,9 @@ void GamePlayController::Update() {
   MissionStatus& status = MissionStatus::Edit();
   status.kills = KilledPassengers;
   if (isLevelFailed) status.phase = MissionStatus::Phase::Failed;
+  if (status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding) {
+    status.seconds += Time::DeltaTime();
+  }
   // A reset faces the bus the way to where it is going.
   if (GameObject* bus = PlayerCar.Get()) {
     if (VehicleRecovery* recovery = bus->GetComponent<VehicleRecovery>()) {

@@ -27,8 +27,13 @@ struct MissionStatus {
   int boarded = 0;   // passengers in the bus, all stops together
   int expected = 0;  // passengers of every stop together
   int waiting = 0;   // passengers of stop `stop` still to board
+  bool called = false;  // stop `stop`'s zone has filled: its passengers are walking to the bus
   int kills = 0;     // pedestrians run over [0, killLimit]
   int killLimit = MissionRules::FailKills;  // a run over this many fails
+
+  // Game seconds since the mission began; paused time (time scale 0) does not count, and the
+  // clock stops when the run completes or fails.
+  float seconds = 0;
 
   bool hasTarget = false;  // a zone to drive to: the next stop's, then the finish
   Vector3 target;          // its centre, world metres

@@ -1,18 +1,18 @@
 #include "mission/CompassGuide.h"
 
-#include "core/GamePlayController.h"
-#include "core/LevelHandler.h"
+#include "game/MissionStatus.h"
+#include "mission/TargetBeacon.h"
 #include "platform/GameObject.h"
 #include "platform/compass/Compass.h"
+#include "platform/vehicle/VehicleController.h"
 
-void CompassGuide::Update() {
+void CompassGuide::LateUpdate() {
   Compass* c = compass.Get();
-  LevelHandler* level = LevelHandler::instance.Get();
-  if (!c || !level) return;
-  GameObject* finish = level->FinishPoint.Get();
-  GameObject* next = finish && finish->ActiveSelf() ? finish : level->StartPoint.Get();
+  if (!c) return;
+  TargetBeacon* b = beacon.Get();
+  GameObject* next = b && TargetBeacon::ShowsFor(MissionStatus::Current()) ? &b->GetGameObject() : nullptr;
   if (c->target.Get() != next) c->target = next ? Handle<GameObject>(*next) : Handle<GameObject>();
   if (!c->origin) {
-    if (GamePlayController* run = GamePlayController::instance.Get()) c->origin = run->PlayerCar;
+    if (VehicleController* bus = MissionStatus::Current().bus.Get()) c->origin = bus->GetGameObject();
   }
 }

@@ -1,16 +1,18 @@
-// Points the HUD compass at the mission's next target: the stop's beacon until the passengers
-// are in, then the finish zone.
+// Points the HUD compass at the target beacon while it shows (the next stop's zone, then the
+// finish), from the bus; while passengers board and after the run the compass has no target.
 #pragma once
 
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 
 class Compass;
+class TargetBeacon;
 
 class CompassGuide : public Behaviour {
  public:
   Handle<Compass> compass;
+  Handle<TargetBeacon> beacon;
 
  protected:
-  void Update() override;
+  void LateUpdate() override;
 };

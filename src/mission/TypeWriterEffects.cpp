@@ -1,22 +1,25 @@
 #include "mission/TypeWriterEffects.h"
 
-#include "game/PrefKeys.h"
+#include "game/SavedIndex.h"
 #include "platform/Debug.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 
 void TypeWriterEffects::OnEnable() {
-  int level = PreferenceStore::GetInt(PrefKeys::SelectedLevel, 0);
-  if (Text* number = LevelNumberTxt.Get()) number->text = std::to_string(level);
-  // A saved mission without a briefing (an older or newer save) shows no text rather than
-  // reading past the list.
+  // The mission the run plays, found the way the run finds it: the saved one when it names a
+  // mission, else the first (each fallback with its error line). Players count missions from 1.
+  int level = SavedIndex::SelectedLevel("briefing");
   std::string message;
-  if (level >= 0 && static_cast<size_t>(level) < LevelsDescription.size()) {
+  if (static_cast<size_t>(level) < LevelsDescription.size()) {
     message = LevelsDescription[static_cast<size_t>(level)];
+  } else if (!LevelsDescription.empty()) {
+    Debug::LogError("briefing: no text for mission " + std::to_string(level) + " (" +
+                    std::to_string(LevelsDescription.size()) + " briefings); briefing mission 0, which the run plays");
+    level = 0;
+    message = LevelsDescription[0];
   } else {
-    Debug::LogError("briefing: no text for saved mission " + std::to_string(level) + " (" +
-                    std::to_string(LevelsDescription.size()) + " briefings); showing none");
+    Debug::LogError("briefing: no briefing texts; showing none");
   }
+  if (Text* number = LevelNumberTxt.Get()) number->text = std::to_string(level + 1);
   if (Text* objective = LevelObjectiveText.Get()) {
     Skip(*objective, message);
     StartCoroutine(TypeText(LevelObjectiveText, message));

@@ -14,6 +14,7 @@
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
+#include "platform/Sketch.h"
 #include "platform/Slider.h"
 #include "platform/Sprite.h"
 #include "platform/Text.h"
@@ -352,19 +353,22 @@ void UiRenderer::DrawCompass(Compass& compass, const ScreenRect& r, float s) {
   dl->AddCircleFilled(V(mid), radius, IM_COL32(12, 16, 22, 170), 48);
   dl->AddCircle(V(mid), radius - 2.0f * s, IM_COL32(255, 255, 255, 170), 48, std::max(1.5f, 3.0f * s));
   if (!reading.hasCamera) return;
-  // Compass degrees are clockwise from north; on screen north sits where the view turns to it.
+  // North up, like the minimap: the letters stay put, the arrow points the way to the target
+  // and a notch on the rim shows which way the view faces.
   auto at = [&](float degrees, float distance) {
     const float a = (degrees - 90.0f) * Mathf::Deg2Rad;
     return Vector2(mid.x + std::cos(a) * distance, mid.y + std::sin(a) * distance);
   };
   const char* const marks[] = {"N", "E", "S", "W"};
   for (int i = 0; i < 4; ++i) {
-    const float d = static_cast<float>(i) * 90.0f - reading.headingDegrees;
-    Label(marks[i], at(d, radius * 0.74f), (i == 0 ? 34.0f : 24.0f) * s,
+    Label(marks[i], at(static_cast<float>(i) * 90.0f, radius * 0.74f), (i == 0 ? 34.0f : 24.0f) * s,
           i == 0 ? IM_COL32(255, 90, 80, 255) : IM_COL32(230, 232, 236, 210));
   }
+  const float h = reading.headingDegrees;
+  dl->AddTriangleFilled(V(at(h, radius * 1.06f)), V(at(h - 8.0f, radius * 0.9f)), V(at(h + 8.0f, radius * 0.9f)),
+                        IM_COL32(120, 220, 255, 255));
   if (!reading.hasTarget) return;
-  const float d = reading.relativeDegrees;
+  const float d = reading.bearingDegrees;
   const Vector2 tip = at(d, radius * 0.52f), tail = at(d + 180.0f, radius * 0.3f);
   const Vector2 left = at(d - 90.0f, radius * 0.2f), right = at(d + 90.0f, radius * 0.2f);
   dl->AddTriangleFilled(V(tip), V(left), V(tail), IM_COL32(255, 200, 40, 255));
@@ -376,6 +380,34 @@ void UiRenderer::DrawCompass(Compass& compass, const ScreenRect& r, float s) {
     std::snprintf(distance, sizeof distance, "%d m", static_cast<int>(std::lround(reading.distanceMetres)));
   }
   Label(distance, {mid.x, r.y1 + 24.0f * s}, 30.0f * s, IM_COL32(255, 255, 255, 235));
+}
+
+void UiRenderer::DrawSketch(const Sketch& sketch, const ScreenRect& r, float s) {
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  dl->PushClipRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), true);
+  if (sketch.background.a > 0) dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), ToImColor(sketch.background), 14.0f * s);
+  const Vector2 mid = r.Center();
+  auto screen = [&](Vector2 p) { return Vector2(mid.x + p.x * s, mid.y - p.y * s); };
+  for (const Sketch::Shape& shape : sketch.Shapes()) {
+    const std::span<const Vector2> points = sketch.PointsOf(shape);
+    const ImU32 col = ToImColor(shape.color);
+    switch (shape.kind) {
+      case Sketch::ShapeKind::Disc:
+        dl->AddCircleFilled(V(screen(points[0])), shape.width * s, col, 24);
+        break;
+      case Sketch::ShapeKind::Strip:
+      case Sketch::ShapeKind::Polygon:
+        sketchPath_.clear();
+        for (const Vector2& p : points) sketchPath_.push_back(screen(p));
+        if (shape.kind == Sketch::ShapeKind::Strip) {
+          dl->AddPolyline(reinterpret_cast<const ImVec2*>(sketchPath_.data()), static_cast<int>(sketchPath_.size()), col, 0, std::max(1.0f, shape.width * s));
+        } else {
+          dl->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(sketchPath_.data()), static_cast<int>(sketchPath_.size()), col);
+        }
+        break;
+    }
+  }
+  dl->PopClipRect();
 }
 
 void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held,
@@ -453,6 +485,9 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
         break;
       case UiItemKind::DriveControl:
         DrawDriveControl(static_cast<const DriveControl&>(*item.widget), r, s);
+        break;
+      case UiItemKind::Sketch:
+        DrawSketch(static_cast<const Sketch&>(*item.widget), r, s);
         break;
       case UiItemKind::Compass:
         if (Compass* compass = item.widget->GetGameObject().GetComponent<Compass>()) DrawCompass(*compass, r, s);

@@ -1,5 +1,5 @@
 // Draws the UI model with Dear ImGui's draw lists: panels, texts, buttons, images (sprite
-// textures, horizontal and radial fills) and sliders, from the frame's UiLayout. Text uses
+// textures, horizontal and radial fills), sliders and sketches, from the frame's UiLayout. Text uses
 // DejaVu Sans Bold baked at a few sizes, so titles stay crisp from 18 to 180 reference pixels.
 #pragma once
 
@@ -20,6 +20,7 @@ class CanvasScaler;
 class Compass;
 class DriveControl;
 class Image;
+class Sketch;
 class Text;
 class UiLayout;
 union SDL_Event;
@@ -48,6 +49,7 @@ class UiRenderer {
   void DrawImage(const Image& img, const ScreenRect& r, float scale);
   void DrawDriveControl(const DriveControl& c, const ScreenRect& r, float scale);
   void DrawCompass(Compass& compass, const ScreenRect& r, float scale);
+  void DrawSketch(const Sketch& sketch, const ScreenRect& r, float scale);
   // One line of text centred on `centre`, `pixels` high.
   void Label(const char* text, Vector2 centre, float pixels, unsigned color);
   void* TextureFor(const std::shared_ptr<const Texture2D>& texture);
@@ -65,6 +67,7 @@ class UiRenderer {
   };
   std::vector<Vector2> fill_;         // reused for fill polygons
   std::vector<TextLine> textLines_;   // reused for text layout
+  std::vector<Vector2> sketchPath_;    // reused for a sketch's lines and polygons
   std::uint64_t frame_ = 0;
   unsigned fontTexture_ = 0;  // the glyph atlas, one channel
 };

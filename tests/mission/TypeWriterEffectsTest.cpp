@@ -53,7 +53,7 @@ TEST_F(Briefing, ShowsTheStoredMissionNumberAndTypesOneCharacterPerPause) {
   PreferenceStore::SetInt(PrefKeys::SelectedLevel, 2);
   Make({"zero", "one", "Go!"});
   Show();
-  EXPECT_EQ(number_->text, "2") << "the index itself, not index + 1";
+  EXPECT_EQ(number_->text, "3") << "players count missions from 1, as the mission map does";
   EXPECT_EQ(objective_->text, "G") << "the first character at once, the whole text never shown";
   Seconds(0.2);
   EXPECT_EQ(objective_->text, "Go");
@@ -124,24 +124,34 @@ TEST_F(Briefing, EqualPitchBoundsGiveThatPitch) {
   for (float p : pitches) EXPECT_FLOAT_EQ(p, 1.2f);
 }
 
-TEST_F(Briefing, EmptyOrMissingDescriptionsShowNothing) {
+TEST_F(Briefing, AMissionWithoutItsTextIsBriefedAsTheFirstMissionTheRunPlaysInstead) {
   struct Case {
     int selected;
     std::vector<std::string> descriptions;
-    bool error;
+    const char* typed;   // the whole text, once typed
+    const char* number;  // the mission number shown
+    int errors;
   };
-  const Case cases[] = {{0, {""}, false}, {7, {"a", "b"}, true}, {-3, {"a"}, true}};
+  const Case cases[] = {
+      {0, {""}, "", "1", 0},             // an empty text types nothing, silently
+      {1, {"a", "bc"}, "bc", "2", 0},
+      {7, {"a", "b"}, "a", "1", 1},      // a saved mission without its text: the run's fallback
+      {-3, {"a"}, "a", "1", 1},          // a saved value that is no mission at all
+      {20, {"a", "b"}, "a", "1", 1},
+      {3, {}, "", "4", 1},               // no texts at all: nothing to type
+  };
   for (const Case& c : cases) {
     PreferenceStore::SetInt(PrefKeys::SelectedLevel, c.selected);
     Make(c.descriptions);
     LogCapture log;
+    const int soundsBefore = OneShots();
     Show();
     Seconds(0.5);
-    EXPECT_EQ(objective_->text, "");
-    EXPECT_EQ(log.CountErrors(), c.error ? 1 : 0);
-    EXPECT_EQ(number_->text, std::to_string(c.selected));
+    EXPECT_EQ(objective_->text, c.typed) << c.selected;
+    EXPECT_EQ(log.CountErrors(), c.errors) << c.selected;
+    EXPECT_EQ(number_->text, c.number) << c.selected;
+    EXPECT_EQ(OneShots() - soundsBefore, static_cast<int>(std::string(c.typed).size())) << "one sound a character";
     Object::Destroy(panel_->GetTransform().Root().GetGameObject());
     Frames(1);
   }
-  EXPECT_EQ(OneShots(), 0);
 }

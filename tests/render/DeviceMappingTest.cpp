@@ -21,6 +21,7 @@ TEST(DeviceMappings, EveryGameKeyHasAPhysicalKeyAndOthersAreIgnored) {
       {HidKey::H, KeyCode::H},            {HidKey::C, KeyCode::C},            {HidKey::Escape, KeyCode::Escape},
       {HidKey::Return, KeyCode::Enter},   {HidKey::KeypadEnter, KeyCode::Enter}, {HidKey::F11, KeyCode::F11},
       {HidKey::Tab, KeyCode::Tab},        {HidKey::R, KeyCode::R},
+      {HidKey::M, KeyCode::M},
   };
   std::set<KeyCode> covered;
   for (const Case& c : cases) {

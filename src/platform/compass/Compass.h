@@ -17,8 +17,8 @@ struct CompassReading {
   float headingDegrees = 0;      // where the camera looks [0, 360)
   Vector3 cameraPosition;        // world metres; the minimap's centre
   bool hasTarget = false;
-  float bearingDegrees = 0;      // from the origin to the target [0, 360)
-  float relativeDegrees = 0;     // bearing minus heading, (-180, 180]: where the arrow points on screen, right positive
+  float bearingDegrees = 0;      // from the origin to the target [0, 360): the north-up dial's arrow
+  float relativeDegrees = 0;     // bearing minus heading, (-180, 180]: how far the target lies off the view, right positive
   float distanceMetres = 0;      // on the ground plane
   Vector3 targetPosition;        // world metres
 };

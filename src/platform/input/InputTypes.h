@@ -8,7 +8,7 @@
 #include "platform/Math.h"
 
 // The keys the game uses. A front end maps its own key codes onto these.
-enum class KeyCode { UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D, Space, H, C, Escape, Enter, F11, Tab, R, Count };
+enum class KeyCode { UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D, Space, H, C, Escape, Enter, F11, Tab, R, M, Count };
 
 // A standard gamepad; South is the bottom face button (A on most pads).
 enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, Count };

@@ -13,7 +13,7 @@ constexpr KeyBinding kKeys[] = {
     {HidKey::C, KeyCode::C},              {HidKey::Escape, KeyCode::Escape},
     {HidKey::Return, KeyCode::Enter},     {HidKey::KeypadEnter, KeyCode::Enter},
     {HidKey::F11, KeyCode::F11},          {HidKey::Tab, KeyCode::Tab},
-    {HidKey::R, KeyCode::R},
+    {HidKey::R, KeyCode::R},              {HidKey::M, KeyCode::M},
 };
 
 struct ButtonBinding {

@@ -16,7 +16,7 @@
 
 // USB HID keyboard usages (page 0x07) of the keys the game reads.
 enum class HidKey : int {
-  A = 4, C = 6, D = 7, H = 11, R = 21, S = 22, W = 26,
+  A = 4, C = 6, D = 7, H = 11, M = 16, R = 21, S = 22, W = 26,
   Return = 40, Escape = 41, Tab = 43, Space = 44, F11 = 68,
   Right = 79, Left = 80, Down = 81, Up = 82, KeypadEnter = 88,
 };

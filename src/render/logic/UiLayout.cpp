@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/Sketch.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Widget.h"
@@ -73,6 +74,8 @@ void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler
         add(UiItemKind::Image, button, i->color.a > 0);
       } else if (auto* p = dynamic_cast<Panel*>(w)) {
         add(UiItemKind::Panel, button, p->color.a > 0);
+      } else if (dynamic_cast<Sketch*>(w)) {
+        add(UiItemKind::Sketch, button, false);
       } else if (dynamic_cast<Text*>(w)) {
         add(UiItemKind::Text, button, false);
       } else if (object.GetComponent<Compass>()) {

@@ -17,8 +17,9 @@ class ScrollView;
 class Widget;
 
 // DriveControl: an on-screen driving control; Compass: a widget carrying the HUD's compass;
-// ScrollView: a list's window, drawn as nothing, taking the pointer between its entries.
-enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass, ScrollView };
+// ScrollView: a list's window, drawn as nothing, taking the pointer between its entries;
+// Sketch: a widget drawing shapes of its own (the minimap).
+enum class UiItemKind { Panel, Text, Button, Image, Slider, DriveControl, Compass, ScrollView, Sketch };
 
 struct UiItem {
   UiItemKind kind;

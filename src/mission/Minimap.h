@@ -1,0 +1,65 @@
+// The HUD's minimap: the streets round the bus, north up like the compass, the bus as an arrow
+// the way it faces, the mission's target (pinned to the edge while it is off the map) and the
+// way to it along the streets. The way is planned when a target appears or changes and again
+// when the bus leaves it; what the bus has driven of it is not drawn. M hides and shows it.
+// Draws into `Map` (a Sketch, best a child of this object: hiding the map hides that object and
+// this behaviour goes on reading the key) every LateUpdate, after the bus has moved.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/compass/MapView.h"
+
+class Sketch;
+struct MissionStatus;
+
+class Minimap : public Behaviour {
+ public:
+  struct Ground {
+    float minX, minZ, maxX, maxZ;  // world metres
+  };
+
+  Handle<Sketch> Map;
+  std::vector<Ground> Streets;  // the paved streets, as the city builder lays them
+  // Plans the way from the bus (its position and forward, world) to the mission's target and
+  // on through what is left of the mission, as points along the lanes; empty when there is no
+  // way. Set by the scene's builder, which knows the city.
+  std::function<std::vector<Vector3>(Vector3 busPosition, Vector3 busForward, const MissionStatus& status)> PlanRoute;
+  float MetresAcross = 240.0f;        // world metres the map's width shows [Limit: > 0]
+  float OffRouteMetres = 12.0f;       // the bus further than this from the way gets a new one
+  float ReplanSeconds = 1.0f;         // at most one new plan in this much game time
+  Color RouteColor{0.3f, 0.85f, 1.0f, 1};
+  std::vector<Color> StopColors{{1.0f, 0.8f, 0.1f, 1}};  // by stop index, as the beacon's
+  Color FinishColor{0.25f, 1.0f, 0.4f, 1};
+
+  // The way planned last, world points; empty when there is none.
+  const std::vector<Vector3>& Route() const { return route_; }
+  // The projection used for the last drawing.
+  const MapView& View() const { return view_; }
+  bool Shown() const;
+  void Show(bool on);
+
+ protected:
+  void Update() override;
+  void LateUpdate() override;
+
+ private:
+  bool NeedsPlan(const MissionStatus& status, Vector3 bus);
+  // Moves `along_` to the route point nearest the bus; returns how far off it the bus is, metres.
+  float Advance(Vector3 bus);
+  void Draw(const MissionStatus& status, Vector3 bus, Vector3 forward);
+
+  std::vector<Vector3> route_;
+  size_t along_ = 0;          // the route point the bus has reached
+  bool plannedTarget_ = false;
+  Vector3 plannedFor_;        // the target the way was planned to
+  int plannedStop_ = -1;
+  double lastPlan_ = -1e9;
+  MapView view_;
+  std::vector<Vector2> scratch_;
+  MapStrips strips_;
+};
