@@ -36,4 +36,4 @@ shot gallery --scene Gallery --after 4
 shot mission-road --autoplay --after 22
 shot boarding-zone --autoplay --after 28
 shot boarding-cut-scene --autoplay --after 30.3
-shot mission-complete --autoplay --after 56
+shot mission-complete --autoplay --after 57.6
