@@ -223,7 +223,12 @@ bool Autopilot::StartMission() {
   resultPressed_ = false;
   people_.clear();
   peopleRefresh_ = 0;
+  // The scene's traffic, when it is on (the switch acts as the scene starts).
+  TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
+  traffic_ = traffic ? Handle<TrafficManager>(traffic) : Handle<TrafficManager>();
   inMission_ = true;
+  briefingClosed_ = false;
+  briefingTried_ = -1;
   lastProgress_ = Time::GameTime();
   out_ << "autoplay: mission " << mission_ << " start (" << data.missions[static_cast<size_t>(mission_)].name
        << ", route " << static_cast<int>(route_.Length()) << " m)\n";
@@ -306,7 +311,7 @@ float Autopilot::PeopleAhead(VehicleController& bus) {
   // Cars of the traffic: stop a few metres behind one going the bus's way, as behind a person.
   // and one on a crossing; the others wait for the bus at the crossings, or pass in the other
   // lane.
-  if (const TrafficManager* traffic = traffic_.Get()) {
+  if (const TrafficManager* traffic = traffic_.Get(); traffic && traffic->IsActiveAndEnabled()) {
     const float carHalf = traffic->Settings.carLengthM * 0.5f;
     const Vector3 forward = t.Forward();
     const double now = Time::GameTime();
@@ -387,7 +392,13 @@ void Autopilot::Drive() {
   if (!bus || !ui) return;
   Report();
   // A driver reads the briefing for a moment, then closes it.
-  if (Time::GameTime() - sceneSince_ > 4.0 && Time::GameTime() - lastPress_ > 0.4) Press(ButtonNames::BriefingOk);
+  // (Looked for a few times a second until it is pressed: a search by name every frame costs
+  // more than the rest of the driving.)
+  if (!briefingClosed_ && Time::GameTime() - sceneSince_ > 4.0 && Time::GameTime() - lastPress_ > 0.4 &&
+      Time::GameTime() - briefingTried_ > 0.25) {
+    briefingTried_ = Time::GameTime();
+    briefingClosed_ = Press(ButtonNames::BriefingOk);
+  }
 
   if (status.phase == MissionStatus::Phase::Failed) {
     Fail("mission " + std::to_string(mission_) + " failed: " + std::to_string(status.kills) +
@@ -398,8 +409,6 @@ void Autopilot::Drive() {
   if (peopleRefresh_-- <= 0) {
     people_.clear();
     for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai->GetGameObject());
-    TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
-    traffic_ = traffic && traffic->IsActiveAndEnabled() ? Handle<TrafficManager>(traffic) : Handle<TrafficManager>();
     peopleRefresh_ = 30;
   }
 

@@ -102,6 +102,8 @@ class Autopilot {
   int kills_ = 0;
   int boarded_ = 0;
   bool resultPressed_ = false;
+  bool briefingClosed_ = false;  // the briefing's DRIVE has been pressed
+  double briefingTried_ = -1;
   double lastProgress_ = 0;
   float bestAlong_ = 0;
   int completed_ = 0;
