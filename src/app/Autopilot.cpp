@@ -201,9 +201,6 @@ bool Autopilot::StartMission() {
   gentle.lateralAccel = 1.2f;
   const MissionPlan& plan = data.missions[static_cast<size_t>(mission_)];
   route_ = RoutePath::ForMission(CityBuilder::City(), data, plan, gentle);
-  spots_ = {plan.stop};
-  if (plan.parking) spots_.push_back(*plan.parking);
-  spots_.push_back(plan.finish);
   servedBefore_ = 0;
   backups_ = 0;
   blockedSince_ = -1;
@@ -251,7 +248,6 @@ void Autopilot::FindCrossings() {
 bool Autopilot::Replan(VehicleController& bus) {
   // From the street the bus stands on (the lane nearest it that runs the way it faces).
   const size_t served = servedBefore_ + stop_;
-  if (served >= spots_.size()) return false;
   RouteSettings gentle;
   gentle.lateralAccel = 1.2f;
   const MissionPlan& plan = CityBuilder::Missions().missions[static_cast<size_t>(mission_)];

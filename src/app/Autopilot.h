@@ -94,7 +94,6 @@ class Autopilot {
   float along_ = 0;                 // metres along the route
   size_t stop_ = 0;                 // next stop of route_.StopDistances()
   size_t servedBefore_ = 0;         // stops served before route_ was planned
-  std::vector<StreetSpot> spots_;   // the mission's stops then its finish
   Phase phase_ = Phase::ToStop;
   double phaseSince_ = 0;
   Handle<VehicleController> bus_;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "TestSupport.h"
+#include "MissionScene.h"
 #include "content/CityBuilder.h"
 #include "content/Scenes.h"
 #include "core/DrivingHud.h"
@@ -37,15 +37,10 @@ namespace {
 
 float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-class GameplayHud : public EngineTest {
+class GameplayHud : public MissionScene {
  protected:
-  // Mission `index` as the mission map starts it, run until its stops are in place.
   void Start(int index) {
-    PreferenceStore::SetInt(PrefKeys::SelectedLevel, index);
-    RegisterScenes(ContentOptions{});
-    SceneManager::LoadScene(SceneNames::Gameplay);
-    for (int i = 0; i < 600 && !BusStopsParent::instance; ++i) Frames(1);
-    Frames(2);
+    StartMission(index, 2);
     ASSERT_NE(Bus(), nullptr);
   }
   // Back to the main menu, the mission's scene gone.
@@ -57,7 +52,6 @@ class GameplayHud : public EngineTest {
     ASSERT_EQ(BusStopsParent::instance.Get(), nullptr);
   }
   const MissionStatus& Status() { return MissionStatus::Current(); }
-  VehicleController* Bus() { return MissionStatus::Current().bus.Get(); }
   static std::string TextOf(const char* name) {
     const GameObject* o = GameObject::Find(name);
     const Text* t = o ? o->GetComponent<Text>() : nullptr;

@@ -2,7 +2,7 @@
 // what the mission publishes of itself, and the player's keys at the wheel of the bus it made.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "MissionScene.h"
 #include "content/BusCatalog.h"
 #include "content/Scenes.h"
 #include "game/MissionStatus.h"
@@ -22,16 +22,9 @@
 
 namespace {
 
-class MissionInPlay : public EngineTest {
+class MissionInPlay : public MissionScene {
  protected:
-  // Mission `index` as the mission map starts it, run until its stops are in place.
-  void Start(int index) {
-    PreferenceStore::SetInt(PrefKeys::SelectedLevel, index);
-    RegisterScenes(ContentOptions{});
-    SceneManager::LoadScene(SceneNames::Gameplay);
-    for (int i = 0; i < 600 && !BusStopsParent::instance; ++i) Frames(1);
-    Frames(2);
-  }
+  void Start(int index) { StartMission(index, 2); }
 };
 
 TEST_F(MissionInPlay, TheMissionPublishesItsBusItsStopsAndWhereToDriveAndClearsWhenItsSceneGoes) {
