@@ -18,6 +18,11 @@ set(CITYBUS_APP_ID org.citybus.citybus)
 set(CITYBUS_VERSION ${PROJECT_VERSION})
 
 install(TARGETS citybus RUNTIME DESTINATION games)
+# A stripped install (CPack's) also drops the compilers' version notes, as Debian's dh_strip does.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/citybus\" COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES ${CITYBUS_PACKAGING_DIR}/${CITYBUS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 64 128 256)
   install(FILES ${CITYBUS_PACKAGING_DIR}/icons/citybus-${size}.png
