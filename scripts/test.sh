@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
 # and a Release build, CTest on both, then each fuzzer for a minute. The long end-to-end tests
-# (the fifteen-mission autoplay, the window screenshots) run in the Release build only.
+# (the fifteen-mission autoplay, the window screenshots, the Debian package) run in the Release build only.
 #
 # --quick, for daily work: the sanitizer Debug build and its CTest run only (no long or window
 # tests, no Release build, no fuzzers).

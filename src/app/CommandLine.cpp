@@ -27,7 +27,7 @@ const char* CommandLine::Usage() {
          "       citybus --screenshot FILE.png [--after S] [--scene NAME] [--press NAME]... [--seed N]\n"
          "                      [--data-dir DIR]\n"
          "       citybus prefs list | get KEY | set KEY int|float VALUE | reset  [--data-dir DIR]\n"
-         "       citybus --help\n"
+         "       citybus --help | --version\n"
          "\n"
          "  --headless      run without a window at a fixed frame time of 1/60 s\n"
          "  --seconds S     stop after S seconds of game time (exit 0)\n"
@@ -47,8 +47,12 @@ const char* CommandLine::Usage() {
          "  --after S       take the screenshot after S seconds of game time (default 3)\n"
          "  --quality N     start at graphics quality level N, 0 (fastest) to 5 (best)\n"
          "  --press NAME    with --screenshot: press the button NAME once it is on screen (one\n"
-         "                  second after the one before); may be given more than once\n";
+         "                  second after the one before); may be given more than once\n"
+         "  --help          print this text and exit 0\n"
+         "  --version       print the game's version and exit 0\n";
 }
+
+const char* CommandLine::VersionLine() { return "citybus " CITYBUS_VERSION "\n"; }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
@@ -76,6 +80,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.mode = Mode::Prefs;
     } else if (a == "--help" || a == "-h") {
       cl.mode = Mode::Help;
+    } else if (a == "--version") {
+      cl.mode = Mode::Version;
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--seconds") {

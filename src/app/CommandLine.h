@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CommandLine {
-  enum class Mode { Play, Help, Prefs };
+  enum class Mode { Play, Help, Version, Prefs };
   Mode mode = Mode::Play;
   bool headless = false;
   std::optional<double> seconds;             // stop after this much game time
@@ -30,4 +30,6 @@ struct CommandLine {
   // to one line naming the flag or value.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static const char* Usage();
+  // One line: the program's name and version, as `citybus --version` prints it.
+  static const char* VersionLine();
 };

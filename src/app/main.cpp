@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Help:
       std::cout << CommandLine::Usage();
       return 0;
+    case CommandLine::Mode::Version:
+      std::cout << CommandLine::VersionLine();
+      return 0;
     case CommandLine::Mode::Prefs:
       return RunPrefsTool(cl->prefsArgs, cl->dataDir ? *cl->dataDir : DataFolder::Default(), std::cout,
                           std::cerr);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "LocalHttpServer.h"
 #include "ProcessRunner.h"
@@ -84,6 +85,16 @@ TEST_F(CommandLineProcess, HelpPrintsUsageAndExitsZero) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("--headless"), std::string::npos);
   EXPECT_NE(r.out.find("prefs"), std::string::npos);
+}
+
+TEST_F(CommandLineProcess, VersionPrintsOneLineAndOpensNothing) {
+  ProcessResult r = Citybus({"--version", "--data-dir", Data()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+  EXPECT_TRUE(std::regex_match(Lines(r.out)[0], std::regex(R"(citybus [0-9]+\.[0-9]+\.[0-9]+)"))) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir_)) << "no data folder is made for --version";
+  EXPECT_NE(Citybus({"--help"}).out.find("--version"), std::string::npos) << "--help names --version";
 }
 
 TEST_F(CommandLineProcess, HeadlessRunGoesFromTheSplashToTheChosenScene) {
