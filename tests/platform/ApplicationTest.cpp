@@ -70,7 +70,12 @@ TEST(ApplicationLinks, TheLinkOpenerIsWaitedForOnceItEndsAndLeavesNoZombie) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Application::OpenURL("https://example.org/" + std::to_string(i)));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << "nothing waits for it";
   // The frames that follow reap the openers that have ended.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // they have all ended by now
+  // The last one started is not waited for before a frame; on a busy machine it may take a
+  // while to end, so it is given up to 10 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ZombieChildren() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   ASSERT_GT(ZombieChildren(), 0) << "ended and not yet waited for: what a frame then clears";
   Application::ReapLinkOpeners();
   EXPECT_EQ(ZombieChildren(), 0);
