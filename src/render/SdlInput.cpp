@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "game/ControlBindings.h"
 #include "platform/Debug.h"
 #include "platform/input/Input.h"
 #include "render/logic/DeviceMapping.h"
@@ -14,6 +15,11 @@ static_assert(static_cast<int>(HidKey::Return) == SDL_SCANCODE_RETURN &&
 static_assert(static_cast<int>(HidKey::Space) == SDL_SCANCODE_SPACE && static_cast<int>(HidKey::F11) == SDL_SCANCODE_F11);
 static_assert(static_cast<int>(HidKey::Up) == SDL_SCANCODE_UP && static_cast<int>(HidKey::Left) == SDL_SCANCODE_LEFT &&
               static_cast<int>(HidKey::KeypadEnter) == SDL_SCANCODE_KP_ENTER);
+static_assert(SDL_SCANCODE_Z == 29 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_0 == 39 && SDL_SCANCODE_BACKSPACE == 42 &&
+              SDL_SCANCODE_SLASH == 56 && SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F12 == 69 &&
+              SDL_SCANCODE_INSERT == 73 && SDL_SCANCODE_PAGEDOWN == 78 && SDL_SCANCODE_LCTRL == 224 &&
+              SDL_SCANCODE_RALT == 230);
+static_assert(static_cast<int>(PadCode::RightStick) == SDL_CONTROLLER_BUTTON_RIGHTSTICK);
 static_assert(static_cast<int>(PadCode::South) == SDL_CONTROLLER_BUTTON_A &&
               static_cast<int>(PadCode::Start) == SDL_CONTROLLER_BUTTON_START &&
               static_cast<int>(PadCode::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -55,6 +61,17 @@ void SdlInput::CloseController(int instanceId) {
     return true;
   });
   if (pads_.empty()) InputFeed::PadConnected(false);
+}
+
+std::optional<UiNav> SdlInput::NavOf(const SDL_Event& e, bool driving) {
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+    if (auto key = DeviceMapping::KeyFor(e.key.keysym.scancode)) return DeviceMapping::NavForKey(*key, driving);
+  } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+    auto button = DeviceMapping::ButtonFor(e.cbutton.button);
+    if (!button || (driving && ControlBindings::Saved().PadHolder(*button))) return std::nullopt;
+    return DeviceMapping::NavForPad(*button);
+  }
+  return std::nullopt;
 }
 
 void SdlInput::ReleaseAll() {

@@ -1,8 +1,13 @@
 // Feeds the window's keyboard, mouse, touch and game controllers into the engine's input
-// (InputFeed), through the key and pad tables of DeviceMapping.
+// (InputFeed), through the key and pad tables of DeviceMapping. Pads plugged in while the game
+// runs are opened at once; SDL reads extra controller mappings from the environment
+// (SDL_GAMECONTROLLERCONFIG, SDL_GAMECONTROLLERCONFIG_FILE) when it starts.
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include "render/logic/UiFocus.h"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -18,6 +23,10 @@ class SdlInput {
   // finger on a touch screen is the pointer; `windowWidth` and `windowHeight` place it. With
   // `uiTookPointer` a press or release the UI took moves the pointer but is not pressed.
   void Feed(const SDL_Event& event, int windowWidth, int windowHeight, bool uiTookPointer = false);
+  // The menu command of a key or pad button going down, if it is one (DeviceMapping's menu
+  // keys). `driving`: driving controls are on screen, so keys that drive and pad buttons the
+  // player bound to driving actions keep to driving.
+  static std::optional<UiNav> NavOf(const SDL_Event& event, bool driving);
   // Everything up: the window lost focus, so keys released elsewhere are not held forever.
   void ReleaseAll();
 

@@ -60,6 +60,7 @@ const std::vector<AxisBinding>& AxisMap::Default() {
                            Pad(GamepadAxis::LeftY)}),
       // 0.1 per pixel: a brisk 10-pixel flick reads 1. The right stick looks around at most as
       // fast as that flick.
+      AxisBinding{"Handbrake", {Keys(KeyCode::Count, KeyCode::Space)}},
       Pointer("Mouse X", {Motion(AxisSource::Kind::PointerX, 0.1f), Pad(GamepadAxis::RightX)}),
       Pointer("Mouse Y", {Motion(AxisSource::Kind::PointerY, 0.1f), Pad(GamepadAxis::RightY)}),
       Pointer("Mouse ScrollWheel", {Motion(AxisSource::Kind::ScrollWheel, 0.1f)}),
@@ -70,9 +71,16 @@ const std::vector<AxisBinding>& AxisMap::Default() {
 float AxisMap::RawKeys(const AxisBinding& binding, const InputState& state) {
   float v = 0;
   for (const AxisSource& s : binding.sources) {
-    if (s.kind != AxisSource::Kind::Keys) continue;
-    const bool neg = s.negative != KeyCode::Count && state.Key(s.negative);
-    const bool pos = s.positive != KeyCode::Count && state.Key(s.positive);
+    bool neg = false, pos = false;
+    if (s.kind == AxisSource::Kind::Keys) {
+      neg = s.negative != KeyCode::Count && state.Key(s.negative);
+      pos = s.positive != KeyCode::Count && state.Key(s.positive);
+    } else if (s.kind == AxisSource::Kind::PadButtons && state.gamepadConnected) {
+      neg = state.Button(s.negativeButton);
+      pos = state.Button(s.positiveButton);
+    } else {
+      continue;
+    }
     v = Stronger(v, static_cast<float>(pos) - static_cast<float>(neg));
   }
   return v;
@@ -82,7 +90,8 @@ float AxisMap::Analog(const AxisBinding& binding, const InputState& state) {
   float v = 0;
   for (const AxisSource& s : binding.sources) {
     switch (s.kind) {
-      case AxisSource::Kind::Keys: break;
+      case AxisSource::Kind::Keys:
+      case AxisSource::Kind::PadButtons: break;
       case AxisSource::Kind::Gamepad:
         if (state.gamepadConnected && s.axis != GamepadAxis::Count) {
           v = Stronger(v, DeadZoned(state.Axis(s.axis), binding.deadZone) * s.scale);

@@ -1,0 +1,234 @@
+#include "game/ControlBindings.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "game/PrefKeys.h"
+#include "platform/Debug.h"
+#include "platform/PreferenceStore.h"
+#include "platform/input/Input.h"
+
+namespace {
+
+struct ActionInfo {
+  DriveAction action;
+  const char* id;
+  const char* label;
+  ControlBinding binding;
+};
+
+constexpr ActionInfo kActions[] = {
+    {DriveAction::Throttle, "Throttle", "THROTTLE", {KeyCode::UpArrow, GamepadButton::South}},
+    {DriveAction::Brake, "Brake", "BRAKE", {KeyCode::DownArrow, GamepadButton::West}},
+    {DriveAction::SteerLeft, "SteerLeft", "STEER LEFT", {KeyCode::LeftArrow, GamepadButton::DpadLeft}},
+    {DriveAction::SteerRight, "SteerRight", "STEER RIGHT", {KeyCode::RightArrow, GamepadButton::DpadRight}},
+    {DriveAction::Handbrake, "Handbrake", "HANDBRAKE", {KeyCode::Space, GamepadButton::East}},
+    {DriveAction::Horn, "Horn", "HORN", {KeyCode::H, GamepadButton::North}},
+    {DriveAction::Camera, "Camera", "CAMERA", {KeyCode::C, GamepadButton::RightShoulder}},
+    {DriveAction::Reset, "Reset", "RESET BUS", {KeyCode::R, GamepadButton::Back}},
+    {DriveAction::Pause, "Pause", "PAUSE", {KeyCode::Escape, GamepadButton::Start}},
+    {DriveAction::Minimap, "Minimap", "MINIMAP", {KeyCode::M, GamepadButton::LeftShoulder}},
+};
+static_assert(std::size(kActions) == kDriveActionCount);
+
+constexpr DriveAction kOrder[] = {DriveAction::Throttle, DriveAction::Brake,   DriveAction::SteerLeft,
+                                  DriveAction::SteerRight, DriveAction::Handbrake, DriveAction::Horn,
+                                  DriveAction::Camera,   DriveAction::Reset,   DriveAction::Pause,
+                                  DriveAction::Minimap};
+
+const ActionInfo& Info(DriveAction a) {
+  const auto i = static_cast<size_t>(a);
+  return kActions[i < kDriveActionCount ? i : 0];
+}
+
+// One error line for each saved key and value a run meets, not one a frame.
+void ReportOnce(const std::string& key, int value, const std::string& problem, const char* fallback) {
+  static std::set<std::pair<std::string, int>> reported;
+  if (!reported.emplace(key, value).second) return;
+  Debug::LogError("controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " +
+                  fallback);
+}
+
+AxisSource KeyPair(KeyCode negative, KeyCode positive) {
+  AxisSource s;
+  s.kind = AxisSource::Kind::Keys;
+  s.negative = negative;
+  s.positive = positive;
+  return s;
+}
+AxisSource PadPair(GamepadButton negative, GamepadButton positive) {
+  AxisSource s;
+  s.kind = AxisSource::Kind::PadButtons;
+  s.negativeButton = negative;
+  s.positiveButton = positive;
+  return s;
+}
+
+}  // namespace
+
+std::span<const DriveAction> ControlBindings::Actions() { return kOrder; }
+const char* ControlBindings::Label(DriveAction action) { return Info(action).label; }
+const char* ControlBindings::Id(DriveAction action) { return Info(action).id; }
+ControlBinding ControlBindings::Default(DriveAction action) { return Info(action).binding; }
+
+ControlBindings ControlBindings::Defaults() {
+  ControlBindings b;
+  for (const ActionInfo& a : kActions) b.bindings_[static_cast<size_t>(a.action)] = a.binding;
+  return b;
+}
+
+bool ControlBindings::MenuKey(KeyCode key) {
+  return key == KeyCode::Enter || key == KeyCode::Tab || key == KeyCode::Escape || key == KeyCode::F11;
+}
+
+ControlBindings ControlBindings::Saved() {
+  ControlBindings b = Defaults();
+  PreferenceDatabase& db = PreferenceStore::Current();
+  // First the keys and buttons each action saved, then the clashes, so that an action whose
+  // default another has taken by a saved choice does not lose it.
+  for (const DriveAction a : kOrder) {
+    ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
+    const ControlBinding fallback = Default(a);
+    const std::string keyName = PrefKeys::ControlKey(Id(a));
+    if (const std::optional<int> v = db.GetInt(keyName)) {
+      const auto key = static_cast<KeyCode>(*v);
+      if (*v < 0 || *v >= static_cast<int>(kKeyCount)) {
+        ReportOnce(keyName, *v, "is no key of the game", KeyName(fallback.key));
+      } else if (MenuKey(key) && key != fallback.key) {
+        ReportOnce(keyName, *v, std::string("is the menus' key ") + KeyName(key), KeyName(fallback.key));
+      } else {
+        mine.key = key;
+      }
+    }
+    const std::string padName = PrefKeys::ControlPad(Id(a));
+    if (const std::optional<int> v = db.GetInt(padName)) {
+      if (*v < 0 || *v >= static_cast<int>(kGamepadButtonCount)) {
+        ReportOnce(padName, *v, "is no pad button of the game", GamepadButtonName(fallback.pad));
+      } else {
+        mine.pad = static_cast<GamepadButton>(*v);
+      }
+    }
+  }
+  for (const DriveAction a : kOrder) {
+    ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
+    if (const auto other = b.KeyHolder(mine.key, a); other && *other < a) {
+      ReportOnce(PrefKeys::ControlKey(Id(a)), static_cast<int>(mine.key),
+                 std::string("is already ") + Label(*other) + "'s key", KeyName(Default(a).key));
+      mine.key = Default(a).key;
+    }
+    if (const auto other = b.PadHolder(mine.pad, a); other && *other < a) {
+      ReportOnce(PrefKeys::ControlPad(Id(a)), static_cast<int>(mine.pad),
+                 std::string("is already ") + Label(*other) + "'s button", GamepadButtonName(Default(a).pad));
+      mine.pad = Default(a).pad;
+    }
+  }
+  return b;
+}
+
+ControlBinding ControlBindings::Of(DriveAction action) const {
+  const auto i = static_cast<size_t>(action);
+  return i < kDriveActionCount ? bindings_[i] : ControlBinding{};
+}
+
+std::optional<DriveAction> ControlBindings::KeyHolder(KeyCode key, DriveAction except) const {
+  for (const DriveAction a : kOrder) {
+    if (a != except && Of(a).key == key) return a;
+  }
+  return std::nullopt;
+}
+
+std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, DriveAction except) const {
+  for (const DriveAction a : kOrder) {
+    if (a != except && Of(a).pad == button) return a;
+  }
+  return std::nullopt;
+}
+
+void ControlBindings::Save(DriveAction action, ControlBinding binding) {
+  PreferenceStore::Batch batch;
+  PreferenceStore::SetInt(PrefKeys::ControlKey(Id(action)), static_cast<int>(binding.key));
+  PreferenceStore::SetInt(PrefKeys::ControlPad(Id(action)), static_cast<int>(binding.pad));
+}
+
+ControlBindings::Result ControlBindings::BindKey(DriveAction action, KeyCode key) {
+  Result r;
+  if (static_cast<size_t>(action) >= kDriveActionCount || static_cast<size_t>(key) >= kKeyCount) {
+    r.kind = Result::Kind::Invalid;
+    r.message = "That key cannot be used";
+    return r;
+  }
+  if (MenuKey(key)) {
+    r.kind = Result::Kind::MenuKey;
+    r.message = std::string(KeyName(key)) + " is kept for the menus";
+    return r;
+  }
+  ControlBindings b = Saved();
+  if (const auto other = b.KeyHolder(key, action)) {
+    r.kind = Result::Kind::Taken;
+    r.holder = *other;
+    r.message = std::string(KeyName(key)) + " is already on " + Label(*other);
+    return r;
+  }
+  ControlBinding mine = b.Of(action);
+  mine.key = key;
+  Save(action, mine);
+  Apply();
+  r.message = std::string(Label(action)) + ": " + KeyName(key);
+  return r;
+}
+
+ControlBindings::Result ControlBindings::BindPad(DriveAction action, GamepadButton button) {
+  Result r;
+  if (static_cast<size_t>(action) >= kDriveActionCount || static_cast<size_t>(button) >= kGamepadButtonCount) {
+    r.kind = Result::Kind::Invalid;
+    r.message = "That button cannot be used";
+    return r;
+  }
+  ControlBindings b = Saved();
+  if (const auto other = b.PadHolder(button, action)) {
+    r.kind = Result::Kind::Taken;
+    r.holder = *other;
+    r.message = std::string(GamepadButtonName(button)) + " is already on " + Label(*other);
+    return r;
+  }
+  ControlBinding mine = b.Of(action);
+  mine.pad = button;
+  Save(action, mine);
+  Apply();
+  r.message = std::string(Label(action)) + ": " + GamepadButtonName(button);
+  return r;
+}
+
+void ControlBindings::RestoreDefaults() {
+  {
+    PreferenceStore::Batch batch;
+    for (const ActionInfo& a : kActions) Save(a.action, a.binding);
+  }
+  Apply();
+}
+
+void ControlBindings::Apply() {
+  const ControlBindings b = Saved();
+  std::vector<AxisBinding> axes = Input::GetAxisMap();
+  for (AxisBinding& axis : axes) {
+    std::optional<std::pair<DriveAction, DriveAction>> pair;
+    if (axis.name == "Horizontal") pair = {DriveAction::SteerLeft, DriveAction::SteerRight};
+    if (axis.name == "Vertical") pair = {DriveAction::Brake, DriveAction::Throttle};
+    if (axis.name == "Handbrake") pair = {DriveAction::Count, DriveAction::Handbrake};
+    if (!pair) continue;
+    std::erase_if(axis.sources, [](const AxisSource& s) {
+      return s.kind == AxisSource::Kind::Keys || s.kind == AxisSource::Kind::PadButtons;
+    });
+    const ControlBinding neg = b.Of(pair->first), pos = b.Of(pair->second);
+    // The keys first: the first source wins a tie, as the arrows did before the stick.
+    axis.sources.insert(axis.sources.begin(), {KeyPair(neg.key, pos.key), PadPair(neg.pad, pos.pad)});
+  }
+  Input::SetAxisMap(std::move(axes));
+}
+
+bool ControlBindings::Pressed(DriveAction action) {
+  const ControlBinding b = Saved().Of(action);
+  return Input::GetKeyDown(b.key) || Input::GetGamepadButtonDown(b.pad);
+}
