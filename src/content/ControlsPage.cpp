@@ -23,9 +23,7 @@ constexpr float kFirstRow = 300, kRowStep = 62;
 Handle<Text> Cell(Widget& box, const std::string& name, float x, float y, std::function<void()> onClick) {
   Button& b = MakeButton(box, name, "", x, y, 330, 54, std::move(onClick));
   b.color = kCell;
-  Text* label = b.GetGameObject().GetComponentInChildren<Text>(true);
-  if (label) label->fontSize = 30;
-  return label ? Handle<Text>(*label) : Handle<Text>();
+  return MakeText(b, name + "Label", "", 0, 0, 330, 54, 30);
 }
 
 }  // namespace

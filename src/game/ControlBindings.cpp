@@ -1,7 +1,6 @@
 #include "game/ControlBindings.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -43,12 +42,8 @@ const ActionInfo& Info(DriveAction a) {
   return kActions[i < kDriveActionCount ? i : 0];
 }
 
-// One error line for each saved key and value a run meets, not one a frame.
-void ReportOnce(const std::string& key, int value, const std::string& problem, const char* fallback) {
-  static std::set<std::pair<std::string, int>> reported;
-  if (!reported.emplace(key, value).second) return;
-  Debug::LogError("controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " +
-                  fallback);
+std::string Problem(const std::string& key, int value, const std::string& problem, const char* fallback) {
+  return "controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " + fallback;
 }
 
 AxisSource KeyPair(KeyCode negative, KeyCode positive) {
@@ -83,7 +78,10 @@ bool ControlBindings::MenuKey(KeyCode key) {
   return key == KeyCode::Enter || key == KeyCode::Tab || key == KeyCode::Escape || key == KeyCode::F11;
 }
 
-ControlBindings ControlBindings::Saved() {
+ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
+  const auto report = [problems](std::string line) {
+    if (problems) problems->push_back(std::move(line));
+  };
   ControlBindings b = Defaults();
   PreferenceDatabase& db = PreferenceStore::Current();
   // First the keys and buttons each action saved, then the clashes, so that an action whose
@@ -95,9 +93,9 @@ ControlBindings ControlBindings::Saved() {
     if (const std::optional<int> v = db.GetInt(keyName)) {
       const auto key = static_cast<KeyCode>(*v);
       if (*v < 0 || *v >= static_cast<int>(kKeyCount)) {
-        ReportOnce(keyName, *v, "is no key of the game", KeyName(fallback.key));
+        report(Problem(keyName, *v, "is no key of the game", KeyName(fallback.key)));
       } else if (MenuKey(key) && key != fallback.key) {
-        ReportOnce(keyName, *v, std::string("is the menus' key ") + KeyName(key), KeyName(fallback.key));
+        report(Problem(keyName, *v, std::string("is the menus' key ") + KeyName(key), KeyName(fallback.key)));
       } else {
         mine.key = key;
       }
@@ -105,7 +103,7 @@ ControlBindings ControlBindings::Saved() {
     const std::string padName = PrefKeys::ControlPad(Id(a));
     if (const std::optional<int> v = db.GetInt(padName)) {
       if (*v < 0 || *v >= static_cast<int>(kGamepadButtonCount)) {
-        ReportOnce(padName, *v, "is no pad button of the game", GamepadButtonName(fallback.pad));
+        report(Problem(padName, *v, "is no pad button of the game", GamepadButtonName(fallback.pad)));
       } else {
         mine.pad = static_cast<GamepadButton>(*v);
       }
@@ -114,13 +112,13 @@ ControlBindings ControlBindings::Saved() {
   for (const DriveAction a : kOrder) {
     ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
     if (const auto other = b.KeyHolder(mine.key, a); other && *other < a) {
-      ReportOnce(PrefKeys::ControlKey(Id(a)), static_cast<int>(mine.key),
-                 std::string("is already ") + Label(*other) + "'s key", KeyName(Default(a).key));
+      report(Problem(PrefKeys::ControlKey(Id(a)), static_cast<int>(mine.key),
+                 std::string("is already ") + Label(*other) + "'s key", KeyName(Default(a).key)));
       mine.key = Default(a).key;
     }
     if (const auto other = b.PadHolder(mine.pad, a); other && *other < a) {
-      ReportOnce(PrefKeys::ControlPad(Id(a)), static_cast<int>(mine.pad),
-                 std::string("is already ") + Label(*other) + "'s button", GamepadButtonName(Default(a).pad));
+      report(Problem(PrefKeys::ControlPad(Id(a)), static_cast<int>(mine.pad),
+                 std::string("is already ") + Label(*other) + "'s button", GamepadButtonName(Default(a).pad)));
       mine.pad = Default(a).pad;
     }
   }
@@ -210,7 +208,9 @@ void ControlBindings::RestoreDefaults() {
 }
 
 void ControlBindings::Apply() {
-  const ControlBindings b = Saved();
+  std::vector<std::string> problems;
+  const ControlBindings b = Saved(&problems);
+  for (const std::string& line : problems) Debug::LogError(line);
   std::vector<AxisBinding> axes = Input::GetAxisMap();
   for (AxisBinding& axis : axes) {
     std::optional<std::pair<DriveAction, DriveAction>> pair;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/input/InputTypes.h"
 
@@ -34,9 +35,9 @@ class ControlBindings {
   static ControlBindings Defaults();
 
   // The saved bindings. A saved value that is no key or button of the game, a menu key, or
-  // one another action already holds gets one error line (once a run for each key and value)
-  // and that action's default; a missing one is the default without a word.
-  static ControlBindings Saved();
+  // one an action earlier in the list already holds gets that action's default, and one line
+  // in `problems` saying so (Apply logs them); a missing one is the default without a word.
+  static ControlBindings Saved(std::vector<std::string>* problems = nullptr);
 
   ControlBinding Of(DriveAction action) const;
   // The action other than `except` that holds the key or button, if any.
@@ -62,8 +63,9 @@ class ControlBindings {
   static void RestoreDefaults();
 
   // Puts the saved bindings onto the engine's "Horizontal", "Vertical" and "Handbrake" axes,
-  // in place of their key and pad-button sources (their sticks and triggers stay). Call it
-  // once the front end has set its axes, and after every change.
+  // in place of their key and pad-button sources (their sticks and triggers stay), and logs
+  // an error line for each saved value it could not use. Call it once the front end has set
+  // its axes, and after every change.
   static void Apply();
 
   // The action's key or button went down this frame (the saved bindings).
