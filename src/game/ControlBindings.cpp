@@ -232,3 +232,5 @@ bool ControlBindings::Pressed(DriveAction action) {
   const ControlBinding b = Saved().Of(action);
   return Input::GetKeyDown(b.key) || Input::GetGamepadButtonDown(b.pad);
 }
+
+std::string ControlBindings::KeyLabel(DriveAction action) { return KeyName(Saved().Of(action).key); }

@@ -68,6 +68,9 @@ class ControlBindings {
   // its axes, and after every change.
   static void Apply();
 
+  // The name of the key the player has on `action` now ("R"), for the screens' hints.
+  static std::string KeyLabel(DriveAction action);
+
   // The action's key or button went down this frame (the saved bindings).
   static bool Pressed(DriveAction action);
 

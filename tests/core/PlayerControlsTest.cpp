@@ -7,11 +7,13 @@
 #include <functional>
 
 #include "MissionScene.h"
+#include "core/GameplayKeys.h"
 #include "core/gameplayUImanager.h"
 #include "game/ControlBindings.h"
 #include "mission/Minimap.h"
 #include "platform/GameObject.h"
 #include "platform/Object.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -128,6 +130,23 @@ TEST_F(PlayerControls, EveryOtherActionFollowsItsNewKeyAndPadButton) {
     if (Paused()) Tap(c.key);
     ControlBindings::RestoreDefaults();
   }
+}
+
+TEST_F(PlayerControls, TheScreensHintsNameTheKeysThePlayerChose) {
+  ASSERT_EQ(ControlBindings::BindKey(DriveAction::Reset, KeyCode::T).kind, ControlBindings::Result::Kind::Done);
+  ASSERT_EQ(ControlBindings::BindKey(DriveAction::Minimap, KeyCode::N).kind, ControlBindings::Result::Kind::Done);
+  StartMission(0, 5);
+  const auto text = [](const char* name) {
+    GameObject* o = GameObject::Find(name);
+    const Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : std::string("(none)");
+  };
+  GameplayKeys* keys = Object::FindObjectOfType<GameplayKeys>();
+  ASSERT_TRUE(keys && keys->ResetHint.Get());
+  const Text* hint = keys->ResetHint->GetComponentInChildren<Text>(true);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text, "Press T to reset");
+  EXPECT_EQ(text("MinimapKey"), "N  MAP");
 }
 
 TEST_F(PlayerControls, APadUnpluggedWhileItDrovePausesTheMissionAndOneUnpluggedAfterTheKeysDoesNot) {
