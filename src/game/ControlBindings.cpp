@@ -46,21 +46,6 @@ std::string Problem(const std::string& key, int value, const std::string& proble
   return "controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " + fallback;
 }
 
-AxisSource KeyPair(KeyCode negative, KeyCode positive) {
-  AxisSource s;
-  s.kind = AxisSource::Kind::Keys;
-  s.negative = negative;
-  s.positive = positive;
-  return s;
-}
-AxisSource PadPair(GamepadButton negative, GamepadButton positive) {
-  AxisSource s;
-  s.kind = AxisSource::Kind::PadButtons;
-  s.negativeButton = negative;
-  s.positiveButton = positive;
-  return s;
-}
-
 }  // namespace
 
 std::span<const DriveAction> ControlBindings::Actions() { return kOrder; }
@@ -150,53 +135,46 @@ void ControlBindings::Save(DriveAction action, ControlBinding binding) {
   PreferenceStore::SetInt(PrefKeys::ControlPad(Id(action)), static_cast<int>(binding.pad));
 }
 
-ControlBindings::Result ControlBindings::BindKey(DriveAction action, KeyCode key) {
+ControlBindings::Result ControlBindings::Rebind(DriveAction action, ControlBinding wanted, bool key) {
   Result r;
-  if (static_cast<size_t>(action) >= kDriveActionCount || static_cast<size_t>(key) >= kKeyCount) {
+  const char* name = key ? KeyName(wanted.key) : GamepadButtonName(wanted.pad);
+  const bool known = key ? static_cast<size_t>(wanted.key) < kKeyCount
+                         : static_cast<size_t>(wanted.pad) < kGamepadButtonCount;
+  if (static_cast<size_t>(action) >= kDriveActionCount || !known) {
     r.kind = Result::Kind::Invalid;
-    r.message = "That key cannot be used";
+    r.message = key ? "That key cannot be used" : "That button cannot be used";
     return r;
   }
-  if (MenuKey(key)) {
+  if (key && MenuKey(wanted.key)) {
     r.kind = Result::Kind::MenuKey;
-    r.message = std::string(KeyName(key)) + " is kept for the menus";
+    r.message = std::string(name) + " is kept for the menus";
     return r;
   }
-  ControlBindings b = Saved();
-  if (const auto other = b.KeyHolder(key, action)) {
+  const ControlBindings b = Saved();
+  if (const auto other = key ? b.KeyHolder(wanted.key, action) : b.PadHolder(wanted.pad, action)) {
     r.kind = Result::Kind::Taken;
     r.holder = *other;
-    r.message = std::string(KeyName(key)) + " is already on " + Label(*other);
+    r.message = std::string(name) + " is already on " + Label(*other);
     return r;
   }
   ControlBinding mine = b.Of(action);
-  mine.key = key;
+  if (key) {
+    mine.key = wanted.key;
+  } else {
+    mine.pad = wanted.pad;
+  }
   Save(action, mine);
   Apply();
-  r.message = std::string(Label(action)) + ": " + KeyName(key);
+  r.message = std::string(Label(action)) + ": " + name;
   return r;
 }
 
+ControlBindings::Result ControlBindings::BindKey(DriveAction action, KeyCode key) {
+  return Rebind(action, {key, GamepadButton::Count}, true);
+}
+
 ControlBindings::Result ControlBindings::BindPad(DriveAction action, GamepadButton button) {
-  Result r;
-  if (static_cast<size_t>(action) >= kDriveActionCount || static_cast<size_t>(button) >= kGamepadButtonCount) {
-    r.kind = Result::Kind::Invalid;
-    r.message = "That button cannot be used";
-    return r;
-  }
-  ControlBindings b = Saved();
-  if (const auto other = b.PadHolder(button, action)) {
-    r.kind = Result::Kind::Taken;
-    r.holder = *other;
-    r.message = std::string(GamepadButtonName(button)) + " is already on " + Label(*other);
-    return r;
-  }
-  ControlBinding mine = b.Of(action);
-  mine.pad = button;
-  Save(action, mine);
-  Apply();
-  r.message = std::string(Label(action)) + ": " + GamepadButtonName(button);
-  return r;
+  return Rebind(action, {KeyCode::Count, button}, false);
 }
 
 void ControlBindings::RestoreDefaults() {
@@ -223,7 +201,7 @@ void ControlBindings::Apply() {
     });
     const ControlBinding neg = b.Of(pair->first), pos = b.Of(pair->second);
     // The keys first: the first source wins a tie, as the arrows did before the stick.
-    axis.sources.insert(axis.sources.begin(), {KeyPair(neg.key, pos.key), PadPair(neg.pad, pos.pad)});
+    axis.sources.insert(axis.sources.begin(), {AxisSource::KeyPair(neg.key, pos.key), AxisSource::ButtonPair(neg.pad, pos.pad)});
   }
   Input::SetAxisMap(std::move(axes));
 }

@@ -76,5 +76,7 @@ class ControlBindings {
 
  private:
   static void Save(DriveAction action, ControlBinding binding);
+  // BindKey (`key`: the key of `wanted`) or BindPad (its pad button).
+  static Result Rebind(DriveAction action, ControlBinding wanted, bool key);
   std::array<ControlBinding, kDriveActionCount> bindings_{};
 };

@@ -14,13 +14,7 @@ float DeadZoned(float v, float deadZone) {
 // Largest magnitude wins; the earlier one on a tie.
 float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
-AxisSource Keys(KeyCode negative, KeyCode positive) {
-  AxisSource s;
-  s.kind = AxisSource::Kind::Keys;
-  s.negative = negative;
-  s.positive = positive;
-  return s;
-}
+AxisSource Keys(KeyCode negative, KeyCode positive) { return AxisSource::KeyPair(negative, positive); }
 AxisSource Pad(GamepadAxis axis, float scale = 1) {
   AxisSource s;
   s.kind = AxisSource::Kind::Gamepad;
@@ -51,6 +45,22 @@ AxisBinding Pointer(std::string name, std::vector<AxisSource> sources) {
 }
 
 }  // namespace
+
+AxisSource AxisSource::KeyPair(KeyCode negative, KeyCode positive) {
+  AxisSource s;
+  s.kind = Kind::Keys;
+  s.negative = negative;
+  s.positive = positive;
+  return s;
+}
+
+AxisSource AxisSource::ButtonPair(GamepadButton negative, GamepadButton positive) {
+  AxisSource s;
+  s.kind = Kind::PadButtons;
+  s.negativeButton = negative;
+  s.positiveButton = positive;
+  return s;
+}
 
 const std::vector<AxisBinding>& AxisMap::Default() {
   static const std::vector<AxisBinding> axes = {

@@ -24,6 +24,9 @@ struct AxisSource {
   GamepadButton positiveButton = GamepadButton::Count;
   GamepadAxis axis = GamepadAxis::Count;
   float scale = 1;
+
+  static AxisSource KeyPair(KeyCode negative, KeyCode positive);
+  static AxisSource ButtonPair(GamepadButton negative, GamepadButton positive);
 };
 
 // A named axis. Its value is the value of the source that moves it most this frame (the
