@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "game/ControlBindings.h"
 #include "platform/Debug.h"
 #include "platform/input/Input.h"
@@ -52,15 +54,32 @@ void SdlInput::OpenController(int deviceIndex) {
   pads_.push_back(pad);
   Debug::Log(std::string("input: game controller ") + SDL_GameControllerName(pad));
   InputFeed::PadConnected(true);
+  reported_ = true;
 }
 
 void SdlInput::CloseController(int instanceId) {
+  const size_t before = pads_.size();
   std::erase_if(pads_, [instanceId](SDL_GameController* p) {
     if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != instanceId) return false;
     SDL_GameControllerClose(p);
     return true;
   });
-  if (pads_.empty()) InputFeed::PadConnected(false);
+  if (pads_.size() == before) return;  // not a pad the game opened
+  Debug::Log("input: a game controller went away");
+  // The pad that drove (or the last one) gone: the game hears of it, and what it held goes up.
+  // Another pad still plugged in comes back as soon as it is used.
+  if (pads_.empty() || instanceId == lastUsed_) {
+    InputFeed::PadConnected(false);
+    reported_ = false;
+  }
+}
+
+void SdlInput::Used(int instanceId) {
+  lastUsed_ = instanceId;
+  if (!reported_) {
+    InputFeed::PadConnected(true);
+    reported_ = true;
+  }
 }
 
 std::optional<UiNav> SdlInput::NavOf(const SDL_Event& e, bool driving) {
@@ -121,9 +140,11 @@ void SdlInput::Feed(const SDL_Event& e, int windowWidth, int windowHeight, bool 
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) Used(e.cbutton.which);
       if (auto b = DeviceMapping::ButtonFor(e.cbutton.button)) InputFeed::PadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(static_cast<int>(e.caxis.value)) > kUsedAxis) Used(e.caxis.which);
       if (auto a = DeviceMapping::AxisFor(e.caxis.axis)) InputFeed::PadAxis(*a, DeviceMapping::AxisValue(*a, e.caxis.value));
       break;
     default:

@@ -1,7 +1,9 @@
 // Feeds the window's keyboard, mouse, touch and game controllers into the engine's input
 // (InputFeed), through the key and pad tables of DeviceMapping. Pads plugged in while the game
 // runs are opened at once; SDL reads extra controller mappings from the environment
-// (SDL_GAMECONTROLLERCONFIG, SDL_GAMECONTROLLERCONFIG_FILE) when it starts.
+// (SDL_GAMECONTROLLERCONFIG, SDL_GAMECONTROLLERCONFIG_FILE) when it starts. The engine sees one
+// pad: all of them together. Unplugging the pad used last (or the last pad) disconnects it,
+// so the game can pause; another still plugged in reconnects when it is used.
 #pragma once
 
 #include <optional>
@@ -33,6 +35,11 @@ class SdlInput {
  private:
   void OpenController(int deviceIndex);
   void CloseController(int instanceId);
+  // A pad pressed a button or moved an axis past kUsedAxis: it drives now.
+  void Used(int instanceId);
+  static constexpr int kUsedAxis = 16384;  // half of a stick's or trigger's travel
   std::vector<SDL_GameController*> pads_;
+  int lastUsed_ = -1;      // joystick instance id of the pad used last, or -1
+  bool reported_ = false;  // the engine's input has a pad connected
   long long finger_ = -1;  // the touch that acts as the pointer, or -1
 };

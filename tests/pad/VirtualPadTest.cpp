@@ -1,7 +1,7 @@
 // Game controllers as SDL gives them, with SDL's virtual joystick attached in-process: a pad
 // plugged in while the mission runs drives the bus at once (trigger and stick), works the
 // menus (the focus moves, a press opens a screen), and pauses the mission when it is
-// unplugged; a mapping given in SDL_GAMECONTROLLERCONFIG or SDL_GAMECONTROLLERCONFIG_FILE
+// unplugged, even with a second pad still in (unplugging that one changes nothing); a mapping given in SDL_GAMECONTROLLERCONFIG or SDL_GAMECONTROLLERCONFIG_FILE
 // makes a plain joystick a pad with that mapping's buttons.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,18 +82,21 @@ class SdlPads {
     }
     return index;
   }
+  // Unplugs the current device; the one attached before it becomes current.
   void Detach() {
     const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+    std::erase(held_, joystick_);
+    SDL_JoystickClose(joystick_);
+    joystick_ = held_.empty() ? nullptr : held_.back();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
       if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-        std::erase(held_, joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
         SDL_JoystickDetachVirtual(i);
         return;
       }
     }
   }
+  SDL_Joystick* Current() const { return joystick_; }
+  void Use(SDL_Joystick* j) { joystick_ = j; }
   void SetAxis(int axis, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick_, axis, v); }
   void SetButton(int button, bool down) { SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0); }
   std::string Guid(int index) const {
@@ -188,13 +191,34 @@ TEST_F(VirtualPad, APadPluggedInDuringTheMissionDrivesTheBusAndUnpluggingItPause
   if (turned < -180) turned += 360;
   EXPECT_GT(std::fabs(turned), 10.0f) << "degrees turned";
 
-  ASSERT_FALSE(gameplayUImanager::instance->PausePanel->ActiveSelf());
+  // A second pad plugged in and out while the first drives: the first keeps its trigger.
+  SDL_Joystick* driving = pads.Current();
+  ASSERT_GE(pads.Attach(true), 0) << SDL_GetError();
+  RunFor(0.2);
+  pads.Detach();
+  ASSERT_EQ(pads.Current(), driving);
+  RunFor(0.5);
+  EXPECT_FALSE(gameplayUImanager::instance->PausePanel->ActiveSelf()) << "the pad that went did not drive";
+  EXPECT_TRUE(Input::GamepadConnected());
+  EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::RightTrigger), 1.0f) << "the trigger still held";
+  EXPECT_GT(Input::GetAxis("Vertical"), 0.9f);
+
+  // The driving pad unplugged with another still in: the mission pauses all the same.
+  ASSERT_GE(pads.Attach(true), 0) << SDL_GetError();
+  SDL_Joystick* spare = pads.Current();
+  Frame();
+  pads.Use(driving);
   pads.Detach();
   Frame();
   Frame();
   EXPECT_FALSE(Input::GamepadConnected());
   EXPECT_TRUE(gameplayUImanager::instance->PausePanel->ActiveSelf()) << "the pause menu opens";
   EXPECT_EQ(Time::TimeScale(), 0.0f);
+  ASSERT_EQ(pads.Current(), spare);
+  pads.SetButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Frame();
+  EXPECT_TRUE(Input::GamepadConnected()) << "the other pad is back once it is used";
+  EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::DpadDown));
 }
 
 TEST_F(VirtualPad, APadWorksTheMenusAndOpensTheControlsPage) {
