@@ -1,9 +1,13 @@
-// Per-frame cost of audio and input, and the one-off cost of making the game's sounds.
+// Per-frame cost of audio and input (with the player's controls read as the driving screen
+// reads them), and the one-off cost of making the game's sounds.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "content/SoundSynth.h"
+#include "game/ControlBindings.h"
+#include "game/PrefKeys.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
@@ -67,5 +71,30 @@ void BM_InputFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InputFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// What the driving screen asks of the player's controls in a frame: the pause, reset, horn,
+// camera and minimap, each read from the saved bindings and checked, with two of them changed.
+void BM_ControlsFrame(benchmark::State& state) {
+  auto prefs = PreferenceDatabase::OpenInMemory();
+  PreferenceStore::Use(prefs.get());
+  PreferenceStore::SetInt(PrefKeys::ControlKey("Horn"), static_cast<int>(KeyCode::J));
+  PreferenceStore::SetInt(PrefKeys::ControlPad("Camera"), static_cast<int>(GamepadButton::LeftStick));
+  Engine engine;
+  ControlBindings::Apply();
+  const DriveAction read[] = {DriveAction::Pause, DriveAction::Reset, DriveAction::Horn, DriveAction::Camera,
+                              DriveAction::Minimap};
+  for (auto _ : state) {
+    engine.Tick(1.0f / 60.0f);
+    int pressed = 0;
+    for (const DriveAction a : read) pressed += ControlBindings::Pressed(a) ? 1 : 0;
+    benchmark::DoNotOptimize(pressed);
+  }
+  PreferenceStore::Use(nullptr);
+}
+BENCHMARK(BM_ControlsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/FrontEnd.h"
 #include "app/GameSession.h"
 #include "app/HeadlessFrontEnd.h"
+#include "game/ControlBindings.h"
 #include "game/MissionRules.h"
 #include "platform/Engine.h"
 
@@ -37,6 +38,8 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err,
   } else {
     frontEnd = std::make_unique<HeadlessFrontEnd>();
   }
+  // The player's saved controls, on top of the axes the front end set.
+  ControlBindings::Apply();
 
   // The game plays itself the same way in the window and without one; a person can watch.
   std::unique_ptr<Autopilot> pilot;

@@ -16,6 +16,7 @@
 #include "freedrive/PlayerCarSpawner.h"
 #include "frontend/LoadingManager.h"
 #include "game/ButtonNames.h"
+#include "game/ControlBindings.h"
 #include "game/SceneNames.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -76,7 +77,8 @@ void BuildHud() {
   FreeDriveKeys& keys = canvas.GetGameObject().AddComponent<FreeDriveKeys>();
   keys.PausePanel = pause.GetGameObject();
   Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
-  MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
+  const std::string resetKey = ControlBindings::KeyLabel(DriveAction::Reset);
+  MakeText(hint, "ResetHintText", "Press " + resetKey + " to reset", 0, 0, 720, 90, 52);
   hint.GetGameObject().SetActive(false);
   keys.ResetHint = hint.GetGameObject();
 }

@@ -16,6 +16,7 @@
 #include "freedrive/TrafficManager.h"
 #include "freedrive/TrafficSwitch.h"
 #include "game/ButtonNames.h"
+#include "game/ControlBindings.h"
 #include "game/MissionRules.h"
 #include "game/MissionStatus.h"
 #include "mission/CompassGuide.h"
@@ -79,7 +80,8 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, DrivingHud& hud, Canvas
 
   // Offered while the bus is stuck.
   Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
-  MakeText(hint, "ResetHintText", "Press R to reset", 0, 0, 720, 90, 52);
+  const std::string resetKey = ControlBindings::KeyLabel(DriveAction::Reset);
+  MakeText(hint, "ResetHintText", "Press " + resetKey + " to reset", 0, 0, 720, 90, 52);
   keys.ResetHint = Hidden(hint);
 
   // The driving figures along the bottom edge, between the turn buttons and the pedals.
@@ -253,7 +255,8 @@ void BuildMinimap(Canvas& canvas) {
   map.background = {0.08f, 0.1f, 0.14f, 0.86f};
   MakeText(map, "MinimapNorth", "N", -118, 116, 40, 36, 28, {1.0f, 0.35f, 0.3f, 1});
   minimap.Map = map;
-  MakeText(*object.GetComponent<Widget>(), "MinimapKey", "M  MAP", 0, -160, 280, 36, 24, {0.85f, 0.88f, 0.92f, 0.9f});
+  MakeText(*object.GetComponent<Widget>(), "MinimapKey", ControlBindings::KeyLabel(DriveAction::Minimap) + "  MAP", 0,
+           -160, 280, 36, 24, {0.85f, 0.88f, 0.92f, 0.9f});
   for (const Rect2& r : CityBuilder::City().RoadRects()) minimap.Streets.push_back({r.minX, r.minZ, r.maxX, r.maxZ});
   minimap.PlanRoute = PlanRemainingRoute;
   minimap.StopColors.assign(std::begin(kStopColors), std::end(kStopColors));

@@ -3,12 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "content/ControlsPage.h"
 #include "content/LoaderPanel.h"
 #include "content/MenuLinks.h"
 #include "content/MenuSprites.h"
 #include "content/PromotionWidgets.h"
 #include "content/SoundSynth.h"
 #include "content/UiFactory.h"
+#include "frontend/ControlsMenu.h"
 #include "frontend/MainMenuUI.h"
 #include "frontend/RateUsScript.h"
 #include "game/ButtonNames.h"
@@ -94,8 +96,8 @@ void BuildBalance(Canvas& canvas, MainMenuUI& menu) {
   menu.CashText = cash;
 }
 
-// Settings down the left: sound, graphics quality, traffic and the free drive.
-void BuildSettings(Canvas& canvas, MainMenuUI& menu) {
+// Settings down the left: sound, graphics quality, traffic, the controls page and the free drive.
+void BuildSettings(Canvas& canvas, MainMenuUI& menu, ControlsMenu& controls) {
   Panel& box = MakePanel(canvas, "SettingsPanel", -640, -20, 520, 620, {0.08f, 0.09f, 0.14f, 0.88f});
   MakeText(box, "SettingsTitle", "SETTINGS", 0, 260, 480, 64, 46, kYellow);
 
@@ -125,11 +127,14 @@ void BuildSettings(Canvas& canvas, MainMenuUI& menu) {
   menu.ChosenColor = kYellow;
   menu.OtherColor = kSlate;
 
-  Button& traffic = MakeButton(box, "TrafficSwitch", "TRAFFIC: OFF", 0, -140, 440, 80,
+  Button& traffic = MakeButton(box, "TrafficSwitch", "TRAFFIC: OFF", 0, -125, 440, 66,
                                Bind(menu, &MainMenuUI::TrafficSwitchPressed));
   menu.TrafficText = traffic.GetGameObject().GetComponentInChildren<Text>(true);
+  MakeButton(box, ControlsPage::OpenButton, "CONTROLS", 0, -200, 440, 66, [h = Handle<ControlsMenu>(controls)] {
+    if (ControlsMenu* c = h.Get()) c->Open();
+  });
 
-  Button& freeDrive = Colored(MakeButton(box, "FreeDriveButton", "FREE DRIVE", 0, -235, 440, 80,
+  Button& freeDrive = Colored(MakeButton(box, "FreeDriveButton", "FREE DRIVE", 0, -275, 440, 66,
                                          Bind(menu, &MainMenuUI::FreeDriveButtonPressed)),
                               kGreen);
   // Greyed out until the build carries a free-drive scene to load.
@@ -223,7 +228,7 @@ void BuildMenu() {
 
   Button& play = MakeButton(canvas, ButtonNames::Play, "PLAY", 0, 80, 560, 170, Bind(menu, &MainMenuUI::PlayButtonPressed));
   play.GetGameObject().GetComponentInChildren<Text>(true)->color = kInk;
-  BuildSettings(canvas, menu);
+  BuildSettings(canvas, menu, ControlsPage::Build());
 
   // Links: the game's store page and the maker's apps on the right, the policy and terms below.
   Colored(MakeButton(canvas, "RateUsButton", "RATE US", 640, -120, 440, 90, Bind(menu, &MainMenuUI::RateUsButtonPressed)),

@@ -1,7 +1,8 @@
-// The driving screen's keys and pad buttons beside its on-screen buttons: Esc or the pad's
-// Start pauses and continues (through the screen's own buttons, so they keep their rules),
-// H or the pad's north button sounds the bus's horn, R or the pad's back button puts the bus
-// back on the lane; and it shows the reset hint while the bus is stuck.
+// The driving screen's keys and pad buttons beside its on-screen buttons, as the player bound
+// them (ControlBindings): the pause key pauses and continues (through the screen's own
+// buttons, so they keep their rules), and so does unplugging the pad that was driving; the
+// horn key sounds the bus's horn, the camera key switches the chase and cab views, the reset
+// key puts the bus back on the lane; and it shows the reset hint while the bus is stuck.
 #pragma once
 
 #include <memory>

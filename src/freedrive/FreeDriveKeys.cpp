@@ -2,9 +2,12 @@
 
 #include "freedrive/PlayerCarSpawner.h"
 #include "game/ButtonNames.h"
+#include "game/ControlBindings.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/input/Input.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleRecovery.h"
 
 namespace {
@@ -25,10 +28,15 @@ bool FreeDriveKeys::ResetBus() {
 void FreeDriveKeys::Update() {
   const GameObject* panel = PausePanel.Get();
   const bool paused = panel && panel->ActiveSelf();
-  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) {
+  if (ControlBindings::Pressed(DriveAction::Pause)) {
     Button::PressNamed(paused ? ButtonNames::PauseContinue : ButtonNames::Pause);
+  } else if (!paused && Input::GamepadLostInUse()) {
+    Button::PressNamed(ButtonNames::Pause);
   }
-  if (!paused && (Input::GetKeyDown(KeyCode::R) || Input::GetGamepadButtonDown(GamepadButton::Back))) ResetBus();
+  if (!paused && ControlBindings::Pressed(DriveAction::Reset)) ResetBus();
+  if (!paused && ControlBindings::Pressed(DriveAction::Camera)) {
+    if (ChaseCamera* camera = Object::FindObjectOfType<ChaseCamera>()) camera->ToggleView();
+  }
   if (GameObject* hint = ResetHint.Get()) {
     const VehicleRecovery* recovery = Recovery();
     const bool show = recovery && recovery->Stuck() && !paused;

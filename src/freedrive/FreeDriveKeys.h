@@ -1,7 +1,8 @@
-// The free drive's keys beside its on-screen buttons: Esc or the pad's Start pauses and
-// continues, through the screen's own pause and continue buttons, so they keep their rules;
-// R or the pad's back button puts the bus back on the lane; and it shows the reset hint while
-// the bus is stuck.
+// The free drive's keys beside its on-screen buttons, as the player bound them
+// (ControlBindings): the pause key pauses and continues, through the screen's own pause and
+// continue buttons, so they keep their rules, and so does unplugging the pad that was
+// driving; the camera key switches views; the reset key puts the bus back on the lane; and it
+// shows the reset hint while the bus is stuck.
 #pragma once
 
 #include "platform/Behaviour.h"

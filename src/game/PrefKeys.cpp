@@ -26,6 +26,9 @@ std::string CarKey(int vehicle) {
   return key;
 }
 
+std::string ControlKey(std::string_view action) { return std::string(ControlKeyPrefix).append(action); }
+std::string ControlPad(std::string_view action) { return std::string(ControlPadPrefix).append(action); }
+
 std::string BusStopKey(int stop) {
   std::string key(BusStopPrefix);
   AppendIndex(key, stop);

@@ -24,6 +24,10 @@ inline constexpr std::string_view Traffic = "Traffic";                  // traff
 inline constexpr std::string_view CarPrefix = "Car";           // "Car12": vehicle 12 owned (flag)
 inline constexpr std::string_view BusStopPrefix = "BusStop_";  // "BusStop_2": stop 2 completed
 
+// ---- a driving action's controls (ControlBindings): prefix + the action's id ----
+inline constexpr std::string_view ControlKeyPrefix = "ControlKey_";  // "ControlKey_Throttle": its key (KeyCode)
+inline constexpr std::string_view ControlPadPrefix = "ControlPad_";  // "ControlPad_Throttle": its pad button (GamepadButton)
+
 // ---- paint suffixes (all floats): vehicle index + suffix ----
 inline constexpr std::string_view RedMat = "RedMat";  // body colour [0, 1]
 inline constexpr std::string_view GreenMat = "GreenMat";
@@ -46,6 +50,8 @@ inline constexpr float PaintShopGlassAlphaDefault = 0.5f;
 std::string CarKey(int vehicle);                                // "Car12"
 std::string BusStopKey(int stop);                               // "BusStop_2"
 std::string PaintKey(int vehicle, std::string_view suffix);     // "10RedMat"
+std::string ControlKey(std::string_view action);                // "ControlKey_Horn"
+std::string ControlPad(std::string_view action);                // "ControlPad_Horn"
 
 // ---- flag conventions: which stored values count as "on" ----
 // Exactly 1, nothing else.

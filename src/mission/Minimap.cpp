@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ControlBindings.h"
 #include "game/MissionStatus.h"
 #include "platform/GameObject.h"
 #include "platform/Sketch.h"
 #include "platform/Time.h"
-#include "platform/input/Input.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -30,7 +30,7 @@ void Minimap::Show(bool on) {
 }
 
 void Minimap::Update() {
-  if (Input::GetKeyDown(KeyCode::M)) Show(!Shown());
+  if (ControlBindings::Pressed(DriveAction::Minimap)) Show(!Shown());
 }
 
 float Minimap::Advance(Vector3 bus) {

@@ -1,7 +1,8 @@
 // The HUD's minimap: the streets round the bus, north up like the compass, the bus as an arrow
 // the way it faces, the mission's target (pinned to the edge while it is off the map) and the
 // way to it along the streets. The way is planned when a target appears or changes and again
-// when the bus leaves it; what the bus has driven of it is not drawn. M hides and shows it.
+// when the bus leaves it; what the bus has driven of it is not drawn. The player's minimap key
+// or button (ControlBindings) hides and shows it.
 // Draws into `Map` (a Sketch, best a child of this object: hiding the map hides that object and
 // this behaviour goes on reading the key) every LateUpdate, after the bus has moved.
 #pragma once

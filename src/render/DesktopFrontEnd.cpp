@@ -192,14 +192,10 @@ bool DesktopFrontEnd::PollInput() {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.scancode == SDL_SCANCODE_F11) window_->ToggleFullscreen();
-        if (auto key = DeviceMapping::KeyFor(e.key.keysym.scancode)) {
-          if (auto nav = DeviceMapping::NavForKey(*key, driving)) focus_->Apply(*nav, *layout_);
-        }
+        if (auto nav = SdlInput::NavOf(e, driving)) focus_->Apply(*nav, *layout_);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
-        if (auto button = DeviceMapping::ButtonFor(e.cbutton.button)) {
-          if (auto nav = DeviceMapping::NavForPad(*button)) focus_->Apply(*nav, *layout_);
-        }
+        if (auto nav = SdlInput::NavOf(e, driving)) focus_->Apply(*nav, *layout_);
         break;
       case SDL_WINDOWEVENT:
         // In the background the sound holds; the game's own pause (its menu, "Sound" off)

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
+#include "game/ControlBindings.h"
 #include "platform/Debug.h"
 #include "platform/input/Input.h"
 #include "render/logic/DeviceMapping.h"
@@ -14,6 +17,11 @@ static_assert(static_cast<int>(HidKey::Return) == SDL_SCANCODE_RETURN &&
 static_assert(static_cast<int>(HidKey::Space) == SDL_SCANCODE_SPACE && static_cast<int>(HidKey::F11) == SDL_SCANCODE_F11);
 static_assert(static_cast<int>(HidKey::Up) == SDL_SCANCODE_UP && static_cast<int>(HidKey::Left) == SDL_SCANCODE_LEFT &&
               static_cast<int>(HidKey::KeypadEnter) == SDL_SCANCODE_KP_ENTER);
+static_assert(SDL_SCANCODE_Z == 29 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_0 == 39 && SDL_SCANCODE_BACKSPACE == 42 &&
+              SDL_SCANCODE_SLASH == 56 && SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F12 == 69 &&
+              SDL_SCANCODE_INSERT == 73 && SDL_SCANCODE_PAGEDOWN == 78 && SDL_SCANCODE_LCTRL == 224 &&
+              SDL_SCANCODE_RALT == 230);
+static_assert(static_cast<int>(PadCode::RightStick) == SDL_CONTROLLER_BUTTON_RIGHTSTICK);
 static_assert(static_cast<int>(PadCode::South) == SDL_CONTROLLER_BUTTON_A &&
               static_cast<int>(PadCode::Start) == SDL_CONTROLLER_BUTTON_START &&
               static_cast<int>(PadCode::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -46,15 +54,43 @@ void SdlInput::OpenController(int deviceIndex) {
   pads_.push_back(pad);
   Debug::Log(std::string("input: game controller ") + SDL_GameControllerName(pad));
   InputFeed::PadConnected(true);
+  reported_ = true;
 }
 
 void SdlInput::CloseController(int instanceId) {
+  const size_t before = pads_.size();
   std::erase_if(pads_, [instanceId](SDL_GameController* p) {
     if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != instanceId) return false;
     SDL_GameControllerClose(p);
     return true;
   });
-  if (pads_.empty()) InputFeed::PadConnected(false);
+  if (pads_.size() == before) return;  // not a pad the game opened
+  Debug::Log("input: a game controller went away");
+  // The pad that drove (or the last one) gone: the game hears of it, and what it held goes up.
+  // Another pad still plugged in comes back as soon as it is used.
+  if (pads_.empty() || instanceId == lastUsed_) {
+    InputFeed::PadConnected(false);
+    reported_ = false;
+  }
+}
+
+void SdlInput::Used(int instanceId) {
+  lastUsed_ = instanceId;
+  if (!reported_) {
+    InputFeed::PadConnected(true);
+    reported_ = true;
+  }
+}
+
+std::optional<UiNav> SdlInput::NavOf(const SDL_Event& e, bool driving) {
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+    if (auto key = DeviceMapping::KeyFor(e.key.keysym.scancode)) return DeviceMapping::NavForKey(*key, driving);
+  } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+    auto button = DeviceMapping::ButtonFor(e.cbutton.button);
+    if (!button || (driving && ControlBindings::Saved().PadHolder(*button))) return std::nullopt;
+    return DeviceMapping::NavForPad(*button);
+  }
+  return std::nullopt;
 }
 
 void SdlInput::ReleaseAll() {
@@ -104,9 +140,11 @@ void SdlInput::Feed(const SDL_Event& e, int windowWidth, int windowHeight, bool 
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) Used(e.cbutton.which);
       if (auto b = DeviceMapping::ButtonFor(e.cbutton.button)) InputFeed::PadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(static_cast<int>(e.caxis.value)) > kUsedAxis) Used(e.caxis.which);
       if (auto a = DeviceMapping::AxisFor(e.caxis.axis)) InputFeed::PadAxis(*a, DeviceMapping::AxisValue(*a, e.caxis.value));
       break;
     default:

@@ -1,4 +1,5 @@
-// The "MainMenu" and "LevelSelection" scenes as the game builds them from the shipped data.
+// The "MainMenu" and "LevelSelection" scenes as the game builds them from the shipped data,
+// with the main menu's controls page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +8,10 @@
 #include "TestSupport.h"
 #include "content/ContentData.h"
 #include "content/MenuLinks.h"
+#include "content/ControlsPage.h"
 #include "content/Scenes.h"
+#include "frontend/ControlsMenu.h"
+#include "game/ControlBindings.h"
 #include "game/ButtonNames.h"
 #include "game/PrefKeys.h"
 #include "platform/Button.h"
@@ -16,6 +20,9 @@
 #include "platform/Text.h"
 #include "platform/Widget.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "render/logic/UiFocus.h"
+#include "render/logic/UiLayout.h"
 
 namespace {
 
@@ -216,4 +223,106 @@ TEST_F(MenuScenes, TheMapsStarsSayTheyRateDifficultyAndItsPagesHoldOnlyStreets) 
     const std::string name = ButtonNames::Mission(mission) + "Difficulty";
     EXPECT_EQ(TextOf(name.c_str()), "DIFFICULTY") << "locked or not, the stars read as difficulty";
   }
+}
+
+// The controls page as a player works it: opened from the settings, a cell waits for the next
+// key or button, a taken key is refused with the holder's name, Esc and the wait's end give up,
+// DEFAULTS puts everything back; and the menu keys alone reach every cell and leave the page.
+TEST_F(MenuScenes, TheControlsPageRebindsRefusesWhatIsTakenAndRestoresTheDefaults) {
+  PreferenceStore::SetInt(PrefKeys::PrivacyPolicy, 1);
+  Load("MainMenu");
+  EXPECT_FALSE(Shown("ControlsPage"));
+  ASSERT_TRUE(Press(ControlsPage::OpenButton));
+  Frames(1);
+  ASSERT_TRUE(Shown("ControlsPage"));
+  ExpectTidyButtons("ControlsCanvas");
+  EXPECT_EQ(TextOf("ControlKey_ThrottleLabel"), "UP");
+  EXPECT_EQ(TextOf("ControlPad_HornLabel"), "Y");
+
+  const auto tap = [this](KeyCode key) {
+    InputFeed::Key(key, true);
+    Frames(1);
+    InputFeed::Key(key, false);
+    Frames(1);
+  };
+  const auto choose = [this](const char* cell) {
+    ASSERT_TRUE(Press(cell)) << cell;
+    Frames(1);
+    ASSERT_TRUE(Shown("ControlsWaitPanel")) << cell;
+  };
+
+  choose("ControlKey_Throttle");
+  EXPECT_EQ(TextOf("ControlsWaitText"), "Press a key for THROTTLE");
+  tap(KeyCode::Enter);
+  EXPECT_TRUE(Shown("ControlsWaitPanel")) << "a menu key is refused; the wait goes on";
+  EXPECT_EQ(TextOf("ControlsWaitText"), "ENTER is kept for the menus. Press another key for THROTTLE");
+  tap(KeyCode::Q);
+  EXPECT_FALSE(Shown("ControlsWaitPanel"));
+  EXPECT_EQ(TextOf("ControlKey_ThrottleLabel"), "Q");
+  EXPECT_EQ(TextOf("ControlsMessage"), "THROTTLE: Q");
+  EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::ControlKey("Throttle")), static_cast<int>(KeyCode::Q));
+
+  choose("ControlKey_Brake");
+  tap(KeyCode::H);
+  EXPECT_EQ(TextOf("ControlsMessage"), "H is already on HORN");
+  EXPECT_EQ(TextOf("ControlKey_BrakeLabel"), "DOWN");
+
+  choose("ControlKey_Horn");
+  tap(KeyCode::Escape);
+  EXPECT_FALSE(Shown("ControlsWaitPanel"));
+  EXPECT_EQ(TextOf("ControlsMessage"), "Nothing changed");
+  EXPECT_EQ(TextOf("ControlKey_HornLabel"), "H");
+
+  choose("ControlPad_Horn");
+  InputFeed::PadConnected(true);
+  InputFeed::PadButton(GamepadButton::Start, true);
+  Frames(2);
+  InputFeed::PadButton(GamepadButton::Start, false);
+  EXPECT_EQ(TextOf("ControlsMessage"), "START is already on PAUSE");
+  choose("ControlPad_Horn");
+  InputFeed::PadButton(GamepadButton::DpadUp, true);
+  Frames(2);
+  InputFeed::PadButton(GamepadButton::DpadUp, false);
+  EXPECT_EQ(TextOf("ControlPad_HornLabel"), "D-PAD UP");
+
+  choose("ControlPad_Camera");
+  Seconds(ControlsMenu::kWaitSeconds + 0.5);
+  EXPECT_FALSE(Shown("ControlsWaitPanel")) << "a pad alone can give up the wait";
+  EXPECT_EQ(TextOf("ControlPad_CameraLabel"), "RB");
+
+  // Another visit shows what was saved.
+  Load("MainMenu");
+  ASSERT_TRUE(Press(ControlsPage::OpenButton));
+  Frames(1);
+  EXPECT_EQ(TextOf("ControlKey_ThrottleLabel"), "Q");
+
+  // By the menu keys alone: the focus starts on BACK, goes up into the cells, presses one
+  // (which waits), and Back leaves the page.
+  UiLayout layout;
+  UiFocus focus;
+  const CanvasScaler scaler(1280, 720);
+  const auto nav = [&](UiNav n) {
+    layout.Build(engine(), scaler);
+    focus.Apply(n, layout);
+    Frames(1);
+  };
+  nav(UiNav::Down);
+  ASSERT_NE(focus.Focused(), nullptr);
+  EXPECT_EQ(focus.Focused()->GetGameObject().Name(), ButtonNames::Back);
+  nav(UiNav::Up);
+  EXPECT_EQ(focus.Focused()->GetGameObject().Name().rfind("Control", 0), 0u) << focus.Focused()->GetGameObject().Name();
+  nav(UiNav::Press);
+  EXPECT_TRUE(Shown("ControlsWaitPanel"));
+  tap(KeyCode::Escape);
+  ASSERT_FALSE(Shown("ControlsWaitPanel"));
+
+  ASSERT_TRUE(Press(ControlsPage::DefaultsButton));
+  Frames(1);
+  EXPECT_EQ(TextOf("ControlKey_ThrottleLabel"), "UP");
+  EXPECT_EQ(TextOf("ControlPad_HornLabel"), "Y");
+  for (const DriveAction a : ControlBindings::Actions()) {
+    EXPECT_EQ(ControlBindings::Saved().Of(a), ControlBindings::Default(a)) << ControlBindings::Label(a);
+  }
+  nav(UiNav::Back);
+  EXPECT_FALSE(Shown("ControlsPage"));
 }

@@ -11,26 +11,28 @@
 
 TEST(DeviceMappings, EveryGameKeyHasAPhysicalKeyAndOthersAreIgnored) {
   struct Case {
-    HidKey hid;
+    int hid;
     KeyCode key;
   };
+  // The ends of each run of usages and the keys the game's defaults and menus use.
   const Case cases[] = {
-      {HidKey::Up, KeyCode::UpArrow},     {HidKey::Down, KeyCode::DownArrow}, {HidKey::Left, KeyCode::LeftArrow},
-      {HidKey::Right, KeyCode::RightArrow}, {HidKey::W, KeyCode::W},        {HidKey::A, KeyCode::A},
-      {HidKey::S, KeyCode::S},            {HidKey::D, KeyCode::D},            {HidKey::Space, KeyCode::Space},
-      {HidKey::H, KeyCode::H},            {HidKey::C, KeyCode::C},            {HidKey::Escape, KeyCode::Escape},
-      {HidKey::Return, KeyCode::Enter},   {HidKey::KeypadEnter, KeyCode::Enter}, {HidKey::F11, KeyCode::F11},
-      {HidKey::Tab, KeyCode::Tab},        {HidKey::R, KeyCode::R},
-      {HidKey::M, KeyCode::M},
+      {static_cast<int>(HidKey::Up), KeyCode::UpArrow}, {static_cast<int>(HidKey::Left), KeyCode::LeftArrow},
+      {static_cast<int>(HidKey::Return), KeyCode::Enter}, {static_cast<int>(HidKey::KeypadEnter), KeyCode::Enter},
+      {static_cast<int>(HidKey::Escape), KeyCode::Escape}, {static_cast<int>(HidKey::Space), KeyCode::Space},
+      {4, KeyCode::A}, {5, KeyCode::B}, {26, KeyCode::W}, {29, KeyCode::Z}, {30, KeyCode::Alpha1},
+      {39, KeyCode::Alpha0}, {58, KeyCode::F1}, {68, KeyCode::F11}, {69, KeyCode::F12},
+      {224, KeyCode::LeftControl}, {230, KeyCode::RightAlt}, {78, KeyCode::PageDown},
   };
+  for (const Case& c : cases) EXPECT_EQ(DeviceMapping::KeyFor(c.hid), c.key) << c.hid;
   std::set<KeyCode> covered;
-  for (const Case& c : cases) {
-    EXPECT_EQ(DeviceMapping::KeyFor(static_cast<int>(c.hid)), c.key) << static_cast<int>(c.hid);
-    covered.insert(c.key);
+  std::set<int> usages;
+  for (const KeyBinding& k : DeviceMapping::Keys()) {
+    covered.insert(k.key);
+    EXPECT_TRUE(usages.insert(static_cast<int>(k.hid)).second) << "usage " << static_cast<int>(k.hid) << " twice";
+    EXPECT_STRNE(KeyName(k.key), "?");
   }
   EXPECT_EQ(covered.size(), kKeyCount) << "every key the game reads can be pressed";
-  EXPECT_EQ(DeviceMapping::Keys().size(), std::size(cases));
-  for (int ignored : {0, 5 /* B */, 57 /* caps lock */, 224 /* left ctrl */, 9999}) {
+  for (int ignored : {0, 57 /* caps lock */, 83 /* num lock */, 227 /* left GUI */, 9999}) {
     EXPECT_FALSE(DeviceMapping::KeyFor(ignored).has_value()) << ignored;
   }
 }
@@ -40,7 +42,8 @@ TEST(DeviceMappings, PadButtonsAndAxesReadTheWayTheGameExpects) {
   EXPECT_EQ(DeviceMapping::ButtonFor(static_cast<int>(PadCode::Start)), GamepadButton::Start);
   EXPECT_EQ(DeviceMapping::ButtonFor(static_cast<int>(PadCode::DpadLeft)), GamepadButton::DpadLeft);
   EXPECT_FALSE(DeviceMapping::ButtonFor(static_cast<int>(PadCode::Guide)).has_value());
-  EXPECT_FALSE(DeviceMapping::ButtonFor(static_cast<int>(PadCode::LeftStick)).has_value());
+  EXPECT_EQ(DeviceMapping::ButtonFor(static_cast<int>(PadCode::LeftStick)), GamepadButton::LeftStick);
+  EXPECT_FALSE(DeviceMapping::ButtonFor(15 /* misc */).has_value());
   EXPECT_EQ(DeviceMapping::AxisFor(static_cast<int>(PadAxisCode::RightTrigger)), GamepadAxis::RightTrigger);
   EXPECT_FALSE(DeviceMapping::AxisFor(6).has_value());
 

@@ -14,13 +14,7 @@ float DeadZoned(float v, float deadZone) {
 // Largest magnitude wins; the earlier one on a tie.
 float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
-AxisSource Keys(KeyCode negative, KeyCode positive) {
-  AxisSource s;
-  s.kind = AxisSource::Kind::Keys;
-  s.negative = negative;
-  s.positive = positive;
-  return s;
-}
+AxisSource Keys(KeyCode negative, KeyCode positive) { return AxisSource::KeyPair(negative, positive); }
 AxisSource Pad(GamepadAxis axis, float scale = 1) {
   AxisSource s;
   s.kind = AxisSource::Kind::Gamepad;
@@ -52,6 +46,22 @@ AxisBinding Pointer(std::string name, std::vector<AxisSource> sources) {
 
 }  // namespace
 
+AxisSource AxisSource::KeyPair(KeyCode negative, KeyCode positive) {
+  AxisSource s;
+  s.kind = Kind::Keys;
+  s.negative = negative;
+  s.positive = positive;
+  return s;
+}
+
+AxisSource AxisSource::ButtonPair(GamepadButton negative, GamepadButton positive) {
+  AxisSource s;
+  s.kind = Kind::PadButtons;
+  s.negativeButton = negative;
+  s.positiveButton = positive;
+  return s;
+}
+
 const std::vector<AxisBinding>& AxisMap::Default() {
   static const std::vector<AxisBinding> axes = {
       Driving("Horizontal", {Keys(KeyCode::LeftArrow, KeyCode::RightArrow), Keys(KeyCode::A, KeyCode::D),
@@ -60,6 +70,7 @@ const std::vector<AxisBinding>& AxisMap::Default() {
                            Pad(GamepadAxis::LeftY)}),
       // 0.1 per pixel: a brisk 10-pixel flick reads 1. The right stick looks around at most as
       // fast as that flick.
+      AxisBinding{"Handbrake", {Keys(KeyCode::Count, KeyCode::Space)}},
       Pointer("Mouse X", {Motion(AxisSource::Kind::PointerX, 0.1f), Pad(GamepadAxis::RightX)}),
       Pointer("Mouse Y", {Motion(AxisSource::Kind::PointerY, 0.1f), Pad(GamepadAxis::RightY)}),
       Pointer("Mouse ScrollWheel", {Motion(AxisSource::Kind::ScrollWheel, 0.1f)}),
@@ -70,9 +81,16 @@ const std::vector<AxisBinding>& AxisMap::Default() {
 float AxisMap::RawKeys(const AxisBinding& binding, const InputState& state) {
   float v = 0;
   for (const AxisSource& s : binding.sources) {
-    if (s.kind != AxisSource::Kind::Keys) continue;
-    const bool neg = s.negative != KeyCode::Count && state.Key(s.negative);
-    const bool pos = s.positive != KeyCode::Count && state.Key(s.positive);
+    bool neg = false, pos = false;
+    if (s.kind == AxisSource::Kind::Keys) {
+      neg = s.negative != KeyCode::Count && state.Key(s.negative);
+      pos = s.positive != KeyCode::Count && state.Key(s.positive);
+    } else if (s.kind == AxisSource::Kind::PadButtons && state.gamepadConnected) {
+      neg = state.Button(s.negativeButton);
+      pos = state.Button(s.positiveButton);
+    } else {
+      continue;
+    }
     v = Stronger(v, static_cast<float>(pos) - static_cast<float>(neg));
   }
   return v;
@@ -82,7 +100,8 @@ float AxisMap::Analog(const AxisBinding& binding, const InputState& state) {
   float v = 0;
   for (const AxisSource& s : binding.sources) {
     switch (s.kind) {
-      case AxisSource::Kind::Keys: break;
+      case AxisSource::Kind::Keys:
+      case AxisSource::Kind::PadButtons: break;
       case AxisSource::Kind::Gamepad:
         if (state.gamepadConnected && s.axis != GamepadAxis::Count) {
           v = Stronger(v, DeadZoned(state.Axis(s.axis), binding.deadZone) * s.scale);

@@ -11,6 +11,7 @@
 struct AxisSource {
   enum class Kind {
     Keys,         // `negative` held reads -1, `positive` +1, both or neither 0
+    PadButtons,   // the same with the pad's buttons `negativeButton` and `positiveButton`
     Gamepad,      // a stick or trigger, after the binding's dead zone, times `scale`
     PointerX,     // pointer motion this frame, pixels right x `scale`
     PointerY,     // pointer motion this frame, pixels up x `scale`
@@ -19,8 +20,13 @@ struct AxisSource {
   Kind kind = Kind::Keys;
   KeyCode negative = KeyCode::Count;
   KeyCode positive = KeyCode::Count;
+  GamepadButton negativeButton = GamepadButton::Count;
+  GamepadButton positiveButton = GamepadButton::Count;
   GamepadAxis axis = GamepadAxis::Count;
   float scale = 1;
+
+  static AxisSource KeyPair(KeyCode negative, KeyCode positive);
+  static AxisSource ButtonPair(GamepadButton negative, GamepadButton positive);
 };
 
 // A named axis. Its value is the value of the source that moves it most this frame (the
@@ -41,13 +47,13 @@ struct AxisBinding {
 class AxisMap {
  public:
   // The game's axes: "Horizontal", "Vertical" (arrows, WASD, left stick; keys eased at 3/s
-  // with snap), "Mouse X", "Mouse Y" (0.1 per pixel; the right stick adds 1.0), "Mouse ScrollWheel"
+  // with snap), "Handbrake" (Space, raw), "Mouse X", "Mouse Y" (0.1 per pixel; the right stick adds 1.0), "Mouse ScrollWheel"
   // (0.1 per notch).
   static const std::vector<AxisBinding>& Default();
 
   // The unsmoothed value of `binding` from one frame of devices: keys read -1, 0 or 1.
   static float Raw(const AxisBinding& binding, const InputState& state);
-  // The key sources only, unsmoothed: -1, 0 or 1.
+  // The key and pad-button sources only, unsmoothed: -1, 0 or 1.
   static float RawKeys(const AxisBinding& binding, const InputState& state);
   // The analog sources only (gamepad, pointer, wheel).
   static float Analog(const AxisBinding& binding, const InputState& state);

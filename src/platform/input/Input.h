@@ -45,6 +45,9 @@ class Input {
   static bool GetGamepadButton(GamepadButton button);
   static bool GetGamepadButtonDown(GamepadButton button);
   static bool GetGamepadButtonUp(GamepadButton button);
+  // The pad went away this frame (its last one unplugged) while it was the device used last:
+  // a button or a stick past half moved more recently than any key went down. One frame only.
+  static bool GamepadLostInUse();
 
   // ---- configuration ----
   // Finds the object under a screen point (window pixels, y down), or null. The physics or

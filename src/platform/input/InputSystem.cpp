@@ -62,6 +62,13 @@ void InputSystem::ProcessInput() {
     padDown_.set(b, held && !before.gamepadButtons.test(b));
     padUp_.set(b, !held && before.gamepadButtons.test(b));
   }
+  if (keysDown_.any()) padInUse_ = false;
+  if (padDown_.any() || std::any_of(current_.gamepadAxes.begin(), current_.gamepadAxes.end(),
+                                    [](float v) { return std::fabs(v) > 0.5f; })) {
+    padInUse_ = true;
+  }
+  padLostInUse_ = before.gamepadConnected && !current_.gamepadConnected && padInUse_;
+  if (padLostInUse_) padInUse_ = false;
   keyPressed_.reset();
   buttonPressed_.fill(false);
   padPressed_.reset();
@@ -194,6 +201,8 @@ bool Input::GetGamepadButtonDown(GamepadButton button) {
 bool Input::GetGamepadButtonUp(GamepadButton button) {
   return ValidPad(button) && InputSystem::Get().PadUp(button);
 }
+
+bool Input::GamepadLostInUse() { return InputSystem::Get().PadLostInUse(); }
 
 void Input::SetPointerPicker(PointerPicker picker) { InputSystem::Get().SetPicker(std::move(picker)); }
 void Input::SetAxisMap(std::vector<AxisBinding> axes) { InputSystem::Get().SetAxes(std::move(axes)); }

@@ -38,6 +38,7 @@ class InputSystem final : public EngineSystem {
   bool PadDown(GamepadButton b) const { return padDown_.test(static_cast<size_t>(b)); }
   bool PadUp(GamepadButton b) const { return padUp_.test(static_cast<size_t>(b)); }
   float Axis(std::string_view name, bool eased);
+  bool PadLostInUse() const { return padLostInUse_; }
 
   // ---- fed since the last frame (InputFeed writes these) ----
   void FeedKey(KeyCode k, bool down);
@@ -62,6 +63,8 @@ class InputSystem final : public EngineSystem {
   std::array<bool, kPointerButtonCount> buttonPressed_{};
   std::bitset<kGamepadButtonCount> padPressed_;
   bool hasPointer_ = false;
+  bool padInUse_ = false;      // the pad moved more recently than a key went down
+  bool padLostInUse_ = false;  // this frame
 
   std::bitset<kKeyCount> keysDown_, keysUp_;
   std::array<bool, kPointerButtonCount> buttonsDown_{}, buttonsUp_{};

@@ -6,7 +6,6 @@
 #include "platform/GameObject.h"
 #include "platform/Object.h"
 #include "platform/Time.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle/VehicleController.h"
@@ -53,7 +52,6 @@ void ChaseCamera::Snap() {
 }
 
 void ChaseCamera::LateUpdate() {
-  if (Input::GetKeyDown(KeyCode::C)) ToggleView();
   if (!FindTarget()) return;
   if (!snapped_) {
     Snap();

@@ -1,6 +1,7 @@
 // The driving camera: follows the player's vehicle from behind and above, eased so it swings
 // round smoothly, and never behind a building (it moves in front of whatever is between it
-// and the bus). C switches between the chase view and the cab view.
+// and the bus). ToggleView switches between the chase view and the cab view (the game calls it
+// on the player's camera key or button).
 #pragma once
 
 #include "platform/Behaviour.h"

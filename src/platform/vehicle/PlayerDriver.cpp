@@ -9,7 +9,7 @@ VehicleInput PlayerDriver::ReadDevices() {
   VehicleInput in;
   in.throttle = Input::GetAxis("Vertical");
   in.steer = Input::GetAxis("Horizontal");
-  in.handbrake = Input::GetKey(KeyCode::Space);
+  in.handbrake = Input::GetAxisRaw("Handbrake") > 0.5f;
   OnScreenControls::AddTo(in);
   return in;
 }

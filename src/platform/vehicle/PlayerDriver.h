@@ -1,7 +1,7 @@
-// The player at the wheel: each frame it reads the "Vertical" and "Horizontal" axes (keys and
-// pad), Space for the handbrake and the on-screen controls of the input mode, and gives them
-// to the VehicleController on its object, exactly as the autopilot gives its own. Disable it,
-// and whoever else drives feeds the controller instead.
+// The player at the wheel: each frame it reads the "Vertical", "Horizontal" and "Handbrake"
+// axes (keys and pad; the game puts the player's bindings on them) and the on-screen controls
+// of the input mode, and gives them to the VehicleController on its object, exactly as the
+// autopilot gives its own. Disable it, and whoever else drives feeds the controller instead.
 #pragma once
 
 #include "platform/Behaviour.h"

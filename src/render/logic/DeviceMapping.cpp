@@ -4,16 +4,36 @@
 
 namespace {
 
+constexpr HidKey Hid(int usage) { return static_cast<HidKey>(usage); }
+
+// Letters, digits and F1..F12 are runs of HID usages; the rest one by one.
 constexpr KeyBinding kKeys[] = {
     {HidKey::Up, KeyCode::UpArrow},       {HidKey::Down, KeyCode::DownArrow},
     {HidKey::Left, KeyCode::LeftArrow},   {HidKey::Right, KeyCode::RightArrow},
-    {HidKey::W, KeyCode::W},              {HidKey::A, KeyCode::A},
-    {HidKey::S, KeyCode::S},              {HidKey::D, KeyCode::D},
-    {HidKey::Space, KeyCode::Space},      {HidKey::H, KeyCode::H},
-    {HidKey::C, KeyCode::C},              {HidKey::Escape, KeyCode::Escape},
+    {HidKey::Space, KeyCode::Space},      {HidKey::Escape, KeyCode::Escape},
     {HidKey::Return, KeyCode::Enter},     {HidKey::KeypadEnter, KeyCode::Enter},
     {HidKey::F11, KeyCode::F11},          {HidKey::Tab, KeyCode::Tab},
-    {HidKey::R, KeyCode::R},              {HidKey::M, KeyCode::M},
+    {Hid(4), KeyCode::A},  {Hid(5), KeyCode::B},  {Hid(6), KeyCode::C},  {Hid(7), KeyCode::D},
+    {Hid(8), KeyCode::E},  {Hid(9), KeyCode::F},  {Hid(10), KeyCode::G}, {Hid(11), KeyCode::H},
+    {Hid(12), KeyCode::I}, {Hid(13), KeyCode::J}, {Hid(14), KeyCode::K}, {Hid(15), KeyCode::L},
+    {Hid(16), KeyCode::M}, {Hid(17), KeyCode::N}, {Hid(18), KeyCode::O}, {Hid(19), KeyCode::P},
+    {Hid(20), KeyCode::Q}, {Hid(21), KeyCode::R}, {Hid(22), KeyCode::S}, {Hid(23), KeyCode::T},
+    {Hid(24), KeyCode::U}, {Hid(25), KeyCode::V}, {Hid(26), KeyCode::W}, {Hid(27), KeyCode::X},
+    {Hid(28), KeyCode::Y}, {Hid(29), KeyCode::Z},
+    {Hid(30), KeyCode::Alpha1}, {Hid(31), KeyCode::Alpha2}, {Hid(32), KeyCode::Alpha3}, {Hid(33), KeyCode::Alpha4},
+    {Hid(34), KeyCode::Alpha5}, {Hid(35), KeyCode::Alpha6}, {Hid(36), KeyCode::Alpha7}, {Hid(37), KeyCode::Alpha8},
+    {Hid(38), KeyCode::Alpha9}, {Hid(39), KeyCode::Alpha0},
+    {Hid(42), KeyCode::Backspace}, {Hid(45), KeyCode::Minus}, {Hid(46), KeyCode::Equals},
+    {Hid(47), KeyCode::LeftBracket}, {Hid(48), KeyCode::RightBracket}, {Hid(49), KeyCode::Backslash},
+    {Hid(51), KeyCode::Semicolon}, {Hid(52), KeyCode::Quote}, {Hid(53), KeyCode::BackQuote},
+    {Hid(54), KeyCode::Comma}, {Hid(55), KeyCode::Period}, {Hid(56), KeyCode::Slash},
+    {Hid(58), KeyCode::F1}, {Hid(59), KeyCode::F2}, {Hid(60), KeyCode::F3}, {Hid(61), KeyCode::F4},
+    {Hid(62), KeyCode::F5}, {Hid(63), KeyCode::F6}, {Hid(64), KeyCode::F7}, {Hid(65), KeyCode::F8},
+    {Hid(66), KeyCode::F9}, {Hid(67), KeyCode::F10}, {Hid(69), KeyCode::F12},
+    {Hid(73), KeyCode::Insert}, {Hid(74), KeyCode::Home}, {Hid(75), KeyCode::PageUp},
+    {Hid(76), KeyCode::Delete}, {Hid(77), KeyCode::End}, {Hid(78), KeyCode::PageDown},
+    {Hid(224), KeyCode::LeftControl}, {Hid(225), KeyCode::LeftShift}, {Hid(226), KeyCode::LeftAlt},
+    {Hid(228), KeyCode::RightControl}, {Hid(229), KeyCode::RightShift}, {Hid(230), KeyCode::RightAlt},
 };
 
 struct ButtonBinding {
@@ -34,6 +54,8 @@ constexpr ButtonBinding kButtons[] = {
     {PadCode::DpadDown, GamepadButton::DpadDown},
     {PadCode::DpadLeft, GamepadButton::DpadLeft},
     {PadCode::DpadRight, GamepadButton::DpadRight},
+    {PadCode::LeftStick, GamepadButton::LeftStick},
+    {PadCode::RightStick, GamepadButton::RightStick},
 };
 
 constexpr NavKeyBinding kNavKeys[] = {

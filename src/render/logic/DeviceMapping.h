@@ -14,7 +14,8 @@
 #include "platform/input/InputTypes.h"
 #include "render/logic/UiFocus.h"
 
-// USB HID keyboard usages (page 0x07) of the keys the game reads.
+// USB HID keyboard usages (page 0x07) of some keys the game reads (DeviceMapping::Keys has
+// them all).
 enum class HidKey : int {
   A = 4, C = 6, D = 7, H = 11, M = 16, R = 21, S = 22, W = 26,
   Return = 40, Escape = 41, Tab = 43, Space = 44, F11 = 68,

@@ -1,0 +1,214 @@
+#include "game/ControlBindings.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "game/PrefKeys.h"
+#include "platform/Debug.h"
+#include "platform/PreferenceStore.h"
+#include "platform/input/Input.h"
+
+namespace {
+
+struct ActionInfo {
+  DriveAction action;
+  const char* id;
+  const char* label;
+  ControlBinding binding;
+};
+
+constexpr ActionInfo kActions[] = {
+    {DriveAction::Throttle, "Throttle", "THROTTLE", {KeyCode::UpArrow, GamepadButton::South}},
+    {DriveAction::Brake, "Brake", "BRAKE", {KeyCode::DownArrow, GamepadButton::West}},
+    {DriveAction::SteerLeft, "SteerLeft", "STEER LEFT", {KeyCode::LeftArrow, GamepadButton::DpadLeft}},
+    {DriveAction::SteerRight, "SteerRight", "STEER RIGHT", {KeyCode::RightArrow, GamepadButton::DpadRight}},
+    {DriveAction::Handbrake, "Handbrake", "HANDBRAKE", {KeyCode::Space, GamepadButton::East}},
+    {DriveAction::Horn, "Horn", "HORN", {KeyCode::H, GamepadButton::North}},
+    {DriveAction::Camera, "Camera", "CAMERA", {KeyCode::C, GamepadButton::RightShoulder}},
+    {DriveAction::Reset, "Reset", "RESET BUS", {KeyCode::R, GamepadButton::Back}},
+    {DriveAction::Pause, "Pause", "PAUSE", {KeyCode::Escape, GamepadButton::Start}},
+    {DriveAction::Minimap, "Minimap", "MINIMAP", {KeyCode::M, GamepadButton::LeftShoulder}},
+};
+static_assert(std::size(kActions) == kDriveActionCount);
+
+constexpr DriveAction kOrder[] = {DriveAction::Throttle, DriveAction::Brake,   DriveAction::SteerLeft,
+                                  DriveAction::SteerRight, DriveAction::Handbrake, DriveAction::Horn,
+                                  DriveAction::Camera,   DriveAction::Reset,   DriveAction::Pause,
+                                  DriveAction::Minimap};
+
+const ActionInfo& Info(DriveAction a) {
+  const auto i = static_cast<size_t>(a);
+  return kActions[i < kDriveActionCount ? i : 0];
+}
+
+std::string Problem(const std::string& key, int value, const std::string& problem, const char* fallback) {
+  return "controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " + fallback;
+}
+
+}  // namespace
+
+std::span<const DriveAction> ControlBindings::Actions() { return kOrder; }
+const char* ControlBindings::Label(DriveAction action) { return Info(action).label; }
+const char* ControlBindings::Id(DriveAction action) { return Info(action).id; }
+ControlBinding ControlBindings::Default(DriveAction action) { return Info(action).binding; }
+
+ControlBindings ControlBindings::Defaults() {
+  ControlBindings b;
+  for (const ActionInfo& a : kActions) b.bindings_[static_cast<size_t>(a.action)] = a.binding;
+  return b;
+}
+
+bool ControlBindings::MenuKey(KeyCode key) {
+  return key == KeyCode::Enter || key == KeyCode::Tab || key == KeyCode::Escape || key == KeyCode::F11;
+}
+
+ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
+  const auto report = [problems](std::string line) {
+    if (problems) problems->push_back(std::move(line));
+  };
+  ControlBindings b = Defaults();
+  PreferenceDatabase& db = PreferenceStore::Current();
+  // First the keys and buttons each action saved, then the clashes, so that an action whose
+  // default another has taken by a saved choice does not lose it.
+  for (const DriveAction a : kOrder) {
+    ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
+    const ControlBinding fallback = Default(a);
+    const std::string keyName = PrefKeys::ControlKey(Id(a));
+    if (const std::optional<int> v = db.GetInt(keyName)) {
+      const auto key = static_cast<KeyCode>(*v);
+      if (*v < 0 || *v >= static_cast<int>(kKeyCount)) {
+        report(Problem(keyName, *v, "is no key of the game", KeyName(fallback.key)));
+      } else if (MenuKey(key) && key != fallback.key) {
+        report(Problem(keyName, *v, std::string("is the menus' key ") + KeyName(key), KeyName(fallback.key)));
+      } else {
+        mine.key = key;
+      }
+    }
+    const std::string padName = PrefKeys::ControlPad(Id(a));
+    if (const std::optional<int> v = db.GetInt(padName)) {
+      if (*v < 0 || *v >= static_cast<int>(kGamepadButtonCount)) {
+        report(Problem(padName, *v, "is no pad button of the game", GamepadButtonName(fallback.pad)));
+      } else {
+        mine.pad = static_cast<GamepadButton>(*v);
+      }
+    }
+  }
+  for (const DriveAction a : kOrder) {
+    ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
+    if (const auto other = b.KeyHolder(mine.key, a); other && *other < a) {
+      report(Problem(PrefKeys::ControlKey(Id(a)), static_cast<int>(mine.key),
+                 std::string("is already ") + Label(*other) + "'s key", KeyName(Default(a).key)));
+      mine.key = Default(a).key;
+    }
+    if (const auto other = b.PadHolder(mine.pad, a); other && *other < a) {
+      report(Problem(PrefKeys::ControlPad(Id(a)), static_cast<int>(mine.pad),
+                 std::string("is already ") + Label(*other) + "'s button", GamepadButtonName(Default(a).pad)));
+      mine.pad = Default(a).pad;
+    }
+  }
+  return b;
+}
+
+ControlBinding ControlBindings::Of(DriveAction action) const {
+  const auto i = static_cast<size_t>(action);
+  return i < kDriveActionCount ? bindings_[i] : ControlBinding{};
+}
+
+std::optional<DriveAction> ControlBindings::KeyHolder(KeyCode key, DriveAction except) const {
+  for (const DriveAction a : kOrder) {
+    if (a != except && Of(a).key == key) return a;
+  }
+  return std::nullopt;
+}
+
+std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, DriveAction except) const {
+  for (const DriveAction a : kOrder) {
+    if (a != except && Of(a).pad == button) return a;
+  }
+  return std::nullopt;
+}
+
+void ControlBindings::Save(DriveAction action, ControlBinding binding) {
+  PreferenceStore::Batch batch;
+  PreferenceStore::SetInt(PrefKeys::ControlKey(Id(action)), static_cast<int>(binding.key));
+  PreferenceStore::SetInt(PrefKeys::ControlPad(Id(action)), static_cast<int>(binding.pad));
+}
+
+ControlBindings::Result ControlBindings::Rebind(DriveAction action, ControlBinding wanted, bool key) {
+  Result r;
+  const char* name = key ? KeyName(wanted.key) : GamepadButtonName(wanted.pad);
+  const bool known = key ? static_cast<size_t>(wanted.key) < kKeyCount
+                         : static_cast<size_t>(wanted.pad) < kGamepadButtonCount;
+  if (static_cast<size_t>(action) >= kDriveActionCount || !known) {
+    r.kind = Result::Kind::Invalid;
+    r.message = key ? "That key cannot be used" : "That button cannot be used";
+    return r;
+  }
+  if (key && MenuKey(wanted.key)) {
+    r.kind = Result::Kind::MenuKey;
+    r.message = std::string(name) + " is kept for the menus";
+    return r;
+  }
+  const ControlBindings b = Saved();
+  if (const auto other = key ? b.KeyHolder(wanted.key, action) : b.PadHolder(wanted.pad, action)) {
+    r.kind = Result::Kind::Taken;
+    r.holder = *other;
+    r.message = std::string(name) + " is already on " + Label(*other);
+    return r;
+  }
+  ControlBinding mine = b.Of(action);
+  if (key) {
+    mine.key = wanted.key;
+  } else {
+    mine.pad = wanted.pad;
+  }
+  Save(action, mine);
+  Apply();
+  r.message = std::string(Label(action)) + ": " + name;
+  return r;
+}
+
+ControlBindings::Result ControlBindings::BindKey(DriveAction action, KeyCode key) {
+  return Rebind(action, {key, GamepadButton::Count}, true);
+}
+
+ControlBindings::Result ControlBindings::BindPad(DriveAction action, GamepadButton button) {
+  return Rebind(action, {KeyCode::Count, button}, false);
+}
+
+void ControlBindings::RestoreDefaults() {
+  {
+    PreferenceStore::Batch batch;
+    for (const ActionInfo& a : kActions) Save(a.action, a.binding);
+  }
+  Apply();
+}
+
+void ControlBindings::Apply() {
+  std::vector<std::string> problems;
+  const ControlBindings b = Saved(&problems);
+  for (const std::string& line : problems) Debug::LogError(line);
+  std::vector<AxisBinding> axes = Input::GetAxisMap();
+  for (AxisBinding& axis : axes) {
+    std::optional<std::pair<DriveAction, DriveAction>> pair;
+    if (axis.name == "Horizontal") pair = {DriveAction::SteerLeft, DriveAction::SteerRight};
+    if (axis.name == "Vertical") pair = {DriveAction::Brake, DriveAction::Throttle};
+    if (axis.name == "Handbrake") pair = {DriveAction::Count, DriveAction::Handbrake};
+    if (!pair) continue;
+    std::erase_if(axis.sources, [](const AxisSource& s) {
+      return s.kind == AxisSource::Kind::Keys || s.kind == AxisSource::Kind::PadButtons;
+    });
+    const ControlBinding neg = b.Of(pair->first), pos = b.Of(pair->second);
+    // The keys first: the first source wins a tie, as the arrows did before the stick.
+    axis.sources.insert(axis.sources.begin(), {AxisSource::KeyPair(neg.key, pos.key), AxisSource::ButtonPair(neg.pad, pos.pad)});
+  }
+  Input::SetAxisMap(std::move(axes));
+}
+
+bool ControlBindings::Pressed(DriveAction action) {
+  const ControlBinding b = Saved().Of(action);
+  return Input::GetKeyDown(b.key) || Input::GetGamepadButtonDown(b.pad);
+}
+
+std::string ControlBindings::KeyLabel(DriveAction action) { return KeyName(Saved().Of(action).key); }
