@@ -175,6 +175,14 @@ const Widget* AnchorSource(const Widget& w) {
   return nullptr;
 }
 
+// `w` is `ancestor` or lies in its tree.
+bool IsWithin(const Widget& w, const Widget& ancestor) {
+  for (const Transform* t = &w.GetTransform(); t; t = t->Parent()) {
+    if (t == &ancestor.GetTransform()) return true;
+  }
+  return false;
+}
+
 // Where each anchored widget that shows lies, one line each: what the screenshot checks read.
 // A widget anchored with no drawing of its own (the minimap's frame) is told by its first
 // drawn part.
@@ -187,11 +195,11 @@ void LogAnchoredItems(const UiLayout& layout) {
     const bool sourceDrawn = std::any_of(layout.Items().begin(), layout.Items().end(),
                                          [source](const UiItem& i) { return i.widget == source; });
     if (!drawnItself && sourceDrawn) continue;
-    // Under a panel drawn over it (the pause menu), it does not show.
+    // Under a panel drawn over it (the pause menu), it does not show; its own parts are no cover.
     const Vector2 centre = item.rect.Center();
     const auto above = layout.Items().begin() + (&item - layout.Items().data()) + 1;
     if (std::any_of(above, layout.Items().end(), [&](const UiItem& i) {
-          return i.blocksPointer && !(item.button && i.button == item.button) && i.rect.Contains(centre);
+          return i.blocksPointer && !IsWithin(*i.widget, *source) && i.rect.Contains(centre);
         })) {
       continue;
     }

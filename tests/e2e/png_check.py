@@ -3,7 +3,7 @@
 With --layout, also that the widgets anchored to the window's corners and edges hold them:
 the game's log of the run (its "layout: NAME ANCHOR at X0 Y0 X1 Y1" lines, written when it
 takes the picture) must place each widget named by a --corner NAME=ANCHOR inside the picture,
-in its corner's or edge's quarter of it, on pixels that are not one flat colour.
+close to its corner's or edge's sides, on pixels that are not one flat colour.
 
 Reads the PNG with the standard library alone (zlib), so the test needs no extra modules.
 usage: png_check.py FILE WIDTH HEIGHT [--layout LOG --corner NAME=ANCHOR ...]
@@ -93,11 +93,13 @@ def check_corners(path, width, height, channels, rows, log_path, corners):
             problems.append(f"{path}: {where}: not inside the picture")
             continue
         cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        # Close to its edges: within 12% of the width of its side (a widget left where a
+        # 16:9 layout had it, in a 21:9 picture, is further) and 15% of the height of its edge.
         sides = {
-            "left": cx < width / 2 and x0 < width / 4,
-            "right": cx > width / 2 and width - x1 < width / 4,
-            "top": cy < height / 2 and y0 < height / 4,
-            "bottom": cy > height / 2 and height - y1 < height / 4,
+            "left": cx < width / 2 and x0 < width * 0.12,
+            "right": cx > width / 2 and width - x1 < width * 0.12,
+            "top": cy < height / 2 and y0 < height * 0.15,
+            "bottom": cy > height / 2 and height - y1 < height * 0.15,
         }
         for side in anchor.split():
             if not sides.get(side, False):

@@ -28,10 +28,9 @@ if [[ "${1:-}" == --sizes ]]; then
     [LevelSelection]="BackButton=top_left NextLevelsButton=right PlayButton=bottom"
     [Gameplay]="PauseButton=top_right Compass=top_right KillBox=top_left Minimap=top_left GasPedal=bottom_right BrakePedal=bottom_right LeftButton=bottom_left RightButton=bottom_left DriveBox=bottom"
   )
-  failed=0
-  for size in 800x600 1920x1080 2560x1080; do
-    width=${size%x*}
-    height=${size#*x}
+  # One screen size: every scene, its lines on stdout, a non-zero exit when one failed.
+  shoot_size() {
+    local size=$1 width=${1%x*} height=${1#*x} scene name dir png code after failed=0
     for scene in MainMenu Garage LevelSelection Gameplay; do
       name="$scene-$size"
       dir="$data/$name"
@@ -53,21 +52,31 @@ if [[ "${1:-}" == --sizes ]]; then
       xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$exe" --screenshot "$png" --data-dir "$dir" --seed 7 \
         --scene "$scene" --after "$after" >"$out/$name.log" 2>&1 || code=$?
       if ((code != 0)); then
-        echo "FAIL $name: citybus exited $code; log:" >&2
-        cat "$out/$name.log" >&2
+        echo "FAIL $name: citybus exited $code; log:"
+        cat "$out/$name.log"
         failed=1
         continue
       fi
-      args=()
+      local args=() c
       for c in ${corners[$scene]}; do args+=(--corner "${c//_/ }"); done
       if ! python3 "$check" "$png" "$width" "$height" --layout "$out/$name.log" "${args[@]}"; then
-        echo "FAIL $name: $png; the window: $(grep -m1 'window: opens' "$out/$name.log")" >&2
+        echo "FAIL $name: $png; the window: $(grep -m1 'window: opens' "$out/$name.log")"
         failed=1
         continue
       fi
       echo "ok $name: $png"
     done
+    return $failed
+  }
+  # The three sizes side by side (xvfb-run -a finds each a free display).
+  pids=()
+  for size in 800x600 1920x1080 2560x1080; do
+    shoot_size "$size" >"$out/sizes-$size.txt" 2>&1 &
+    pids+=($!)
   done
+  failed=0
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  cat "$out"/sizes-*.txt
   exit $failed
 fi
 width=1280

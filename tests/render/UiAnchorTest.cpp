@@ -165,8 +165,9 @@ class MissionHud : public MissionScene {};
 
 }  // namespace
 
-// The mission's HUD at every size: each corner's widget inside the window and in its own
-// corner's quarter, and no two of them over one another.
+// The mission's HUD at every size: each corner's widget inside the window, in its own
+// corner's quarter, as far from its corner's edges (in reference pixels) as at 1920 x 1080,
+// and no two of them over one another.
 TEST_F(MissionHud, EveryCornerHoldsItsWidgetAtEverySizeAndNoneOverlap) {
   StartMission(0, 30);
   struct Corner {
@@ -178,12 +179,27 @@ TEST_F(MissionHud, EveryCornerHoldsItsWidgetAtEverySizeAndNoneOverlap) {
       {"MinimapMap", false, false},      {"GasPedal", true, true},    {"BrakePedal", true, true},
       {"LeftButton", false, true},       {"RightButton", false, true},
   };
+  // The gaps of each widget to its two edges, reference pixels, as the 16:9 design has them.
+  auto gaps = [](const ScreenRect& r, const Corner& c, const WindowSize& size, float scale) {
+    const float x = c.right ? static_cast<float>(size.w) - r.x1 : r.x0;
+    const float y = c.bottom ? static_cast<float>(size.h) - r.y1 : r.y0;
+    return Vector2(x / scale, y / scale);
+  };
   UiLayout layout;
+  layout.Build(engine(), CanvasScaler(1920, 1080));
+  std::vector<Vector2> designed;
+  for (const Corner& c : corners) {
+    const UiItem* item = FindItem(layout, c.name);
+    ASSERT_NE(item, nullptr) << c.name << " is not on the mission's screen";
+    designed.push_back(gaps(item->rect, c, {1920, 1080}, 1.0f));
+  }
   for (const WindowSize& size : kSizes) {
     SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
-    layout.Build(engine(), CanvasScaler(size.w, size.h));
+    const CanvasScaler scaler(size.w, size.h);
+    layout.Build(engine(), scaler);
     std::vector<std::pair<std::string, ScreenRect>> placed;
-    for (const Corner& c : corners) {
+    for (size_t n = 0; n < std::size(corners); ++n) {
+      const Corner& c = corners[n];
       const UiItem* item = FindItem(layout, c.name);
       ASSERT_NE(item, nullptr) << c.name << " is not on the mission's screen";
       const ScreenRect r = item->rect;
@@ -191,9 +207,9 @@ TEST_F(MissionHud, EveryCornerHoldsItsWidgetAtEverySizeAndNoneOverlap) {
       const Vector2 centre = r.Center();
       EXPECT_EQ(centre.x > static_cast<float>(size.w) * 0.5f, c.right) << c.name << " at " << Describe(r);
       EXPECT_EQ(centre.y > static_cast<float>(size.h) * 0.5f, c.bottom) << c.name << " at " << Describe(r);
-      // Within a quarter of the window's width of its side: in the corner, not near the middle.
-      const float gap = c.right ? static_cast<float>(size.w) - r.x1 : r.x0;
-      EXPECT_LT(gap, static_cast<float>(size.w) * 0.25f) << c.name << " at " << Describe(r);
+      const Vector2 gap = gaps(r, c, size, scaler.Scale());
+      EXPECT_NEAR(gap.x, designed[n].x, 0.5f) << c.name << " at " << Describe(r) << " drifts from its side";
+      EXPECT_NEAR(gap.y, designed[n].y, 0.5f) << c.name << " at " << Describe(r) << " drifts from its edge";
       for (const auto& [other, o] : placed) EXPECT_FALSE(Overlap(r, o)) << c.name << " over " << other;
       placed.emplace_back(c.name, r);
     }
