@@ -21,12 +21,13 @@ if [[ "${1:-}" == --sizes ]]; then
   data=$(mktemp -d)
   trap 'rm -rf "$data"' EXIT
   check=$(dirname "$0")/png_check.py
-  # NAME=ANCHOR of the widgets each screen keeps in its corners and at its edges.
+  # NAME=ANCHOR of the widgets each screen keeps in its corners and at its edges: the outermost
+  # of each corner (the brake pedal and the right-turn button sit further in, beside them).
   declare -A corners=(
     [MainMenu]="BalancePanel=top_right Title=top PrivacyPolicyButton=bottom SettingsPanel=left"
     [Garage]="BackButton=top_left BalancePanel=top_right StatsPanel=top_left RightBtn=right WatchVideoButton=bottom_left selectbtn=bottom"
     [LevelSelection]="BackButton=top_left NextLevelsButton=right PlayButton=bottom"
-    [Gameplay]="PauseButton=top_right Compass=top_right KillBox=top_left Minimap=top_left GasPedal=bottom_right BrakePedal=bottom_right LeftButton=bottom_left RightButton=bottom_left DriveBox=bottom"
+    [Gameplay]="PauseButton=top_right Compass=top_right KillBox=top_left Minimap=top_left GasPedal=bottom_right LeftButton=bottom_left DriveBox=bottom"
   )
   # One screen size: every scene, its lines on stdout, a non-zero exit when one failed.
   shoot_size() {
