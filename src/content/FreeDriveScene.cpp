@@ -46,12 +46,10 @@ void LoadThroughLoader(const char* scene) {
 void BuildHud() {
   using namespace UiFactory;
   Canvas& canvas = MakeCanvas("FreeDriveCanvas", 1);
-  GameObject& controls = GameObject::Create("OnScreenControls");
-  controls.GetTransform().SetParent(&canvas.GetTransform(), false);
-  controls.AddComponent<Widget>().SetRect(0, 0, 1920, 1080);
-  controls.AddComponent<OnScreenControls>();
+  MakeDriveControls(canvas);
 
   Panel& title = MakePanel(canvas, "FreeDriveTitle", -760, 470, 340, 90, {0, 0, 0, 0.45f});
+  title.SetAnchor(Anchor::TopLeft());
   MakeText(title, "FreeDriveLabel", "FREE DRIVE", 0, 0, 320, 80, 42, {0.98f, 0.74f, 0.16f, 1});
 
   Panel& pause = MakePanel(canvas, "PausePanel", 0, 0, 900, 620, {0.06f, 0.08f, 0.12f, 0.92f});
@@ -60,7 +58,7 @@ void BuildHud() {
     if (GameObject* p = panel->Get()) p->SetActive(true);
     if (OnScreenControls* c = OnScreenControls::instance.Get()) c->ReleaseAll();
     Time::SetTimeScale(0);
-  });
+  }).SetAnchor(Anchor::TopRight());
   MakeText(pause, "PauseTitle", "PAUSED", 0, 210, 800, 110, 80);
   auto resume = [panel] {
     if (GameObject* p = panel->Get()) p->SetActive(false);
@@ -77,6 +75,7 @@ void BuildHud() {
   FreeDriveKeys& keys = canvas.GetGameObject().AddComponent<FreeDriveKeys>();
   keys.PausePanel = pause.GetGameObject();
   Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
+  hint.SetAnchor(Anchor::Top());
   const std::string resetKey = ControlBindings::KeyLabel(DriveAction::Reset);
   MakeText(hint, "ResetHintText", "Press " + resetKey + " to reset", 0, 0, 720, 90, 52);
   hint.GetGameObject().SetActive(false);

@@ -66,10 +66,12 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, DrivingHud& hud, Canvas
 
   // Top bar: kill counter, pause.
   Panel& kills = MakePanel(canvas, "KillBox", -760, 470, 340, 100, {0, 0, 0, 0.45f});
+  kills.SetAnchor(Anchor::TopLeft());
   MakeText(kills, "KillLabel", "HITS", -70, 0, 160, 80, 38, {1, 0.75f, 0.7f, 1});
   Text& counter = MakeText(kills, "KilledPassenger", "0", 90, 0, 120, 80, 56);
   ui.KilledPassenger = counter;
-  UiButton(canvas, ButtonNames::Pause, "II", 860, 470, 120, 110, h, {&gameplayUImanager::PauseButton});
+  UiButton(canvas, ButtonNames::Pause, "II", 860, 470, 120, 110, h, {&gameplayUImanager::PauseButton})
+      .SetAnchor(Anchor::TopRight());
 
   // The progress ring of the zones, hidden until the bus is in one.
   Image& ring = MakeImage(canvas, "ParkingImage", 0, 250, 220, 220, {1.0f, 0.85f, 0.1f, 1});
@@ -80,12 +82,14 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, DrivingHud& hud, Canvas
 
   // Offered while the bus is stuck.
   Panel& hint = MakePanel(canvas, "ResetHint", 0, 380, 760, 100, {0, 0, 0, 0.55f});
+  hint.SetAnchor(Anchor::Top());
   const std::string resetKey = ControlBindings::KeyLabel(DriveAction::Reset);
   MakeText(hint, "ResetHintText", "Press " + resetKey + " to reset", 0, 0, 720, 90, 52);
   keys.ResetHint = Hidden(hint);
 
   // The driving figures along the bottom edge, between the turn buttons and the pedals.
   Panel& drive = MakePanel(canvas, "DriveBox", 0, -468, 780, 116, {0, 0, 0, 0.5f});
+  drive.SetAnchor(Anchor::Bottom());
   Image& gearBox = MakeImage(drive, "GearBox", -330, 0, 92, 92, {0.3f, 0.75f, 1.0f, 0.9f});
   hud.Gear = MakeText(gearBox, "Gear", "N", 0, 0, 92, 92, 64, {0.05f, 0.07f, 0.1f, 1});
   Text& speed = MakeText(drive, "Speed", "0", -190, 0, 150, 100, 76);
@@ -103,7 +107,10 @@ void BuildHud(gameplayUImanager& ui, GameplayKeys& keys, DrivingHud& hud, Canvas
   hud.BoardingBanner = Hidden(banner);
 
   // The door button a stop's door trigger shows.
-  ui.DoorButton = Hidden(UiButton(canvas, "DoorButton", "DOOR", 560, -120, 220, 110, h, {&gameplayUImanager::ToggleDoors}));
+  // Over the pedals, where the right thumb is.
+  Button& door = UiButton(canvas, "DoorButton", "DOOR", 560, -120, 220, 110, h, {&gameplayUImanager::ToggleDoors});
+  door.SetAnchor(Anchor::BottomRight());
+  ui.DoorButton = Hidden(door);
 
   // Pause panel: continue, restart, garage, and the four driving controls.
   Panel& pause = MakePanel(canvas, "PausePanel", 0, 0, 1100, 760, panel);
@@ -246,7 +253,9 @@ std::vector<Vector3> PlanRemainingRoute(Vector3 position, Vector3 forward, const
 void BuildMinimap(Canvas& canvas) {
   GameObject& object = GameObject::Create("Minimap");
   object.GetTransform().SetParent(&canvas.GetTransform(), false);
-  object.AddComponent<Widget>().SetRect(-770, 250, 280, 280);
+  Widget& corner = object.AddComponent<Widget>();
+  corner.SetRect(-770, 250, 280, 280);
+  corner.SetAnchor(Anchor::TopLeft());
   Minimap& minimap = object.AddComponent<Minimap>();
   GameObject& mapObject = GameObject::Create("MinimapMap");
   mapObject.GetTransform().SetParent(&object.GetTransform(), false);
@@ -292,10 +301,7 @@ void Build(SceneBuild& build) {
     run.instantiatePoint = MissionCatalog::SpotPosition(data.depot, CityBuilder::City());
 
     Canvas& canvas = MakeCanvas("GameplayCanvas", 1);
-    GameObject& controls = GameObject::Create("OnScreenControls");
-    controls.GetTransform().SetParent(&canvas.GetTransform(), false);
-    controls.AddComponent<Widget>().SetRect(0, 0, 1920, 1080);
-    controls.AddComponent<OnScreenControls>();
+    MakeDriveControls(canvas);
 
     gameplayUImanager& ui = canvas.GetGameObject().AddComponent<gameplayUImanager>();
     canvas.GetGameObject().AddComponent<AudioSource>();  // the buttons' click
@@ -313,7 +319,9 @@ void Build(SceneBuild& build) {
     // The compass follows the chase camera and points at the stop, then at the finish.
     GameObject& compassObject = GameObject::Create("Compass");
     compassObject.GetTransform().SetParent(&canvas.GetTransform(), false);
-    compassObject.AddComponent<Widget>().SetRect(760, 290, 220, 220);  // under the pause button
+    Widget& compassArea = compassObject.AddComponent<Widget>();
+    compassArea.SetRect(760, 290, 220, 220);  // under the pause button
+    compassArea.SetAnchor(Anchor::TopRight());
     Compass& compass = compassObject.AddComponent<Compass>();
     compass.cameraSource = [] {
       gameplayUImanager* screen = gameplayUImanager::instance.Get();

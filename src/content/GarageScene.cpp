@@ -353,15 +353,20 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
   garage.SpawnPoint = spawn;
 
   // ---- top bar: back, the bus's name, the balance ----
-  MakeButton(canvas, ButtonNames::Back, "BACK", -800, 470, 240, 90, Bind(garage, &VehicleSelection::BackToMainMenu)).color =
-      kSlate;
+  // Each block keeps to its edge or corner of the window; the bus stands in the middle.
+  Button& back = MakeButton(canvas, ButtonNames::Back, "BACK", -800, 470, 240, 90, Bind(garage, &VehicleSelection::BackToMainMenu));
+  back.color = kSlate;
+  back.SetAnchor(Anchor::TopLeft());
   Text& name = MakeText(canvas, "NameText", "", 0, 470, 900, 100, 72, kYellow);
+  name.SetAnchor(Anchor::Top());
   garage.NameText = name;
   Panel& balance = MakePanel(canvas, "BalancePanel", 760, 470, 360, 90, kBox);
+  balance.SetAnchor(Anchor::TopRight());
   garage.EarningText = MakeText(balance, "EarningText", "0 XP", 0, 0, 340, 80, 50);
 
   // ---- the stat bars ----
   Panel& stats = MakePanel(canvas, "StatsPanel", -660, 250, 520, 300, kBox);
+  stats.SetAnchor(Anchor::TopLeft());
   MakeText(stats, "StatsTitle", "STATS", 0, 115, 480, 50, 34, kYellow);
   Slider* bars[4] = {};
   const char* labels[] = {"SPEED", "ACCELERATION", "HANDLING", "GRIP"};
@@ -381,14 +386,19 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
   // ---- stepping, the price block, buy, select, the video button ----
   Button& left = MakeButton(canvas, ButtonNames::PreviousBus, "<", -860, -60, 120, 200);
   Button& right = MakeButton(canvas, ButtonNames::NextBus, ">", 860, -60, 120, 200);
+  left.SetAnchor(Anchor::Left());
+  right.SetAnchor(Anchor::Right());
   garage.LeftBtn = left.GetGameObject();
   garage.RightBtn = right.GetGameObject();
   Text& price = MakeText(canvas, "PriceText", "OWNED", 0, -320, 800, 70, 52);
   garage.PriceText = price;
+  price.SetAnchor(Anchor::Bottom());
   Button& buy = MakeButton(canvas, ButtonNames::Buy, "BUY", 0, -440, 420, 110, Bind(garage, &VehicleSelection::BuyBtn));
   buy.color = kGreen;
   Button& select = MakeButton(canvas, ButtonNames::Select, "SELECT", 0, -440, 420, 110, Bind(garage, &VehicleSelection::SelectBtn));
   select.GetGameObject().GetComponentInChildren<Text>(true)->color = kInk;
+  buy.SetAnchor(Anchor::Bottom());
+  select.SetAnchor(Anchor::Bottom());
   garage.buyBtn = buy.GetGameObject();
   garage.selectbtn = select.GetGameObject();
   buy.GetGameObject().SetActive(false);
@@ -400,9 +410,11 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
     if (AdsManager* ads = AdsManager::instance.Get()) ads->ShowRewardedVideoAds();
   });
   video.color = kSlate;
+  video.SetAnchor(Anchor::BottomLeft());
 
   // ---- the paint shop ----
   Panel& colors = MakePanel(canvas, "ColorSelection", 580, 40, 440, 600, kClearBox);
+  colors.SetAnchor(Anchor::Right());
   garage.ColorSelection = colors.GetGameObject();
   // Beside the paint controls, not under them: the shop paints the bus on show every frame,
   // also while the controls are hidden for a bus not owned.
@@ -438,11 +450,13 @@ void BuildScreen(const std::vector<BusModel>& buses, const GarageLayout& layout,
   MakeText(short_, "NeedMoreTitle", "NOT ENOUGH XP", 0, 48, 470, 56, 42, kYellow);
   garage.NeedMoreText = MakeText(short_, "NeedMoreText", "", 0, -2, 470, 44, 32);
   MakeText(short_, "NeedMoreHint", "Complete missions or watch a video.", 0, -52, 470, 40, 26);
+  short_.SetAnchor(Anchor::BottomRight());
   short_.GetGameObject().SetActive(false);
   garage.NeedMorePanel = short_.GetGameObject();
   Panel& warning = MakePanel(canvas, "WarningPanel", 620, -430, 500, 180, {0.55f, 0.12f, 0.12f, 0.97f});
   MakeText(warning, "WarningTitle", "NOT ENOUGH XP", 0, 30, 470, 66, 48, kYellow);
   MakeText(warning, "WarningLine", "Complete missions to earn more.", 0, -40, 470, 44, 28);
+  warning.SetAnchor(Anchor::BottomRight());
   warning.GetGameObject().SetActive(false);
   garage.WarningPanel = warning.GetGameObject();
 }

@@ -72,9 +72,10 @@ MissionsManager& BuildMap(const MissionMapData& map) {
   const auto starOff = MenuSprites::Star(false);
 
   MakePanel(canvas, "Background", 0, 0, 1920, 1080, {0.1f, 0.13f, 0.2f, 1.0f});
-  MakeText(canvas, "Title", "SELECT MISSION", 0, 470, 1000, 100, 76, kYellow);
-  MakeButton(canvas, ButtonNames::Back, "BACK", -790, 470, 260, 90, Bind(manager, &MissionsManager::BackToGarage)).color =
-      kSlate;
+  MakeText(canvas, "Title", "SELECT MISSION", 0, 470, 1000, 100, 76, kYellow).SetAnchor(Anchor::Top());
+  Button& back = MakeButton(canvas, ButtonNames::Back, "BACK", -790, 470, 260, 90, Bind(manager, &MissionsManager::BackToGarage));
+  back.color = kSlate;
+  back.SetAnchor(Anchor::TopLeft());
 
   int mission = 0;
   for (size_t p = 0; p < map.pages.size(); ++p) {
@@ -129,6 +130,9 @@ MissionsManager& BuildMap(const MissionMapData& map) {
                             Bind(manager, &MissionsManager::NextLevels));
   Button& play = MakeButton(canvas, ButtonNames::Play, "PLAY", 0, -465, 440, 110, Bind(manager, &MissionsManager::GoToGameplay));
   play.color = kGreen;
+  prev.SetAnchor(Anchor::Left());
+  next.SetAnchor(Anchor::Right());
+  play.SetAnchor(Anchor::Bottom());
   manager.PrevLevelsButton = prev.GetGameObject();
   manager.NextLevelsButton = next.GetGameObject();
   manager.PlayButton = play.GetGameObject();

@@ -48,18 +48,21 @@ Button& Colored(Button& b, Color c) {
 // A street at dusk: sky, a skyline, the road with its lane marks and a bus waiting at the kerb.
 void BuildBackdrop(Canvas& canvas) {
   MakePanel(canvas, "Sky", 0, 0, 1920, 1080, {0.1f, 0.13f, 0.24f, 1.0f});
-  MakePanel(canvas, "Horizon", 0, -160, 1920, 280, {0.24f, 0.2f, 0.34f, 1.0f});
+  // The street keeps to the bottom edge; the sky fills what a taller window adds above it.
+  auto street = [](Panel& p) { p.SetAnchor({p.GetAnchor().x, Anchor::Side::Low}); };
+  street(MakePanel(canvas, "Horizon", 0, -160, 1920, 280, {0.24f, 0.2f, 0.34f, 1.0f}));
   struct Tower {
     float x, width, height;
   };
   const Tower towers[] = {{-870, 170, 430}, {-700, 200, 300}, {-530, 150, 540}, {-380, 170, 360},
                           {-220, 150, 470}, {-50, 210, 290},  {120, 160, 560},  {290, 190, 340},
-                          {450, 150, 480},  {610, 180, 390},  {770, 170, 510},  {910, 140, 330}};
+                          {450, 150, 480},  {610, 180, 390},  {770, 170, 510},  {885, 140, 330}};
   int n = 0;
   for (const Tower& t : towers) {
     const float shade = (n % 2 == 0) ? 0.16f : 0.19f;
     Panel& tower = MakePanel(canvas, "Tower" + std::to_string(n), t.x, -300 + t.height / 2, t.width, t.height,
                              {shade, shade + 0.03f, shade + 0.12f, 1.0f});
+    street(tower);
     // A few lit windows near the top of each tower.
     for (int w = 0; w < 3; ++w) {
       MakePanel(tower, "Window" + std::to_string(w), -t.width / 4 + static_cast<float>(w % 2) * t.width / 2,
@@ -67,13 +70,14 @@ void BuildBackdrop(Canvas& canvas) {
     }
     ++n;
   }
-  MakePanel(canvas, "Road", 0, -420, 1920, 240, {0.17f, 0.17f, 0.19f, 1.0f});
-  MakePanel(canvas, "Kerb", 0, -302, 1920, 8, {0.58f, 0.58f, 0.62f, 1.0f});
+  street(MakePanel(canvas, "Road", 0, -420, 1920, 240, {0.17f, 0.17f, 0.19f, 1.0f}));
+  street(MakePanel(canvas, "Kerb", 0, -302, 1920, 8, {0.58f, 0.58f, 0.62f, 1.0f}));
   for (int i = 0; i < 8; ++i) {
-    MakePanel(canvas, "LaneMark" + std::to_string(i), -840.0f + 240.0f * static_cast<float>(i), -470, 110, 12,
-              {0.9f, 0.9f, 0.86f, 0.9f});
+    street(MakePanel(canvas, "LaneMark" + std::to_string(i), -840.0f + 240.0f * static_cast<float>(i), -470, 110, 12,
+                     {0.9f, 0.9f, 0.86f, 0.9f}));
   }
   Panel& bus = MakePanel(canvas, "Bus", 0, -372, 520, 124, kYellow);
+  street(bus);
   for (int i = 0; i < 5; ++i) {
     MakePanel(bus, "BusWindow" + std::to_string(i), -200.0f + 80.0f * static_cast<float>(i), 20, 66, 48,
               {0.55f, 0.75f, 0.9f, 1.0f});
@@ -89,6 +93,7 @@ void BuildBackdrop(Canvas& canvas) {
 
 void BuildBalance(Canvas& canvas, MainMenuUI& menu) {
   Panel& box = MakePanel(canvas, "BalancePanel", 740, 470, 380, 90, {0.08f, 0.09f, 0.14f, 0.9f});
+  box.SetAnchor(Anchor::TopRight());
   Text& cash = MakeText(box, "CashText", "0", -50, 0, 250, 80, 56);
   cash.align = TextAlign::Right;
   Text& unit = MakeText(box, "CashUnit", "XP", 135, 0, 90, 80, 44, kYellow);
@@ -99,6 +104,7 @@ void BuildBalance(Canvas& canvas, MainMenuUI& menu) {
 // Settings down the left: sound, graphics quality, traffic, the controls page and the free drive.
 void BuildSettings(Canvas& canvas, MainMenuUI& menu, ControlsMenu& controls) {
   Panel& box = MakePanel(canvas, "SettingsPanel", -640, -20, 520, 620, {0.08f, 0.09f, 0.14f, 0.88f});
+  box.SetAnchor(Anchor::Left());
   MakeText(box, "SettingsTitle", "SETTINGS", 0, 260, 480, 64, 46, kYellow);
 
   Button& soundOn = MakeButton(box, "SoundOnButton", "SOUND: ON", 0, 175, 440, 80,
@@ -222,8 +228,9 @@ void BuildMenu() {
   }
 
   BuildBackdrop(canvas);
-  MakeText(canvas, "Title", "CITY BUS", 0, 390, 1100, 170, 150, kYellow);
-  MakeText(canvas, "Subtitle", "DRIVE - STOP - PICK THEM UP", 0, 300, 1000, 56, 38, {0.85f, 0.87f, 0.92f, 1.0f});
+  MakeText(canvas, "Title", "CITY BUS", 0, 390, 1100, 170, 150, kYellow).SetAnchor(Anchor::Top());
+  MakeText(canvas, "Subtitle", "DRIVE - STOP - PICK THEM UP", 0, 300, 1000, 56, 38, {0.85f, 0.87f, 0.92f, 1.0f})
+      .SetAnchor(Anchor::Top());
   BuildBalance(canvas, menu);
 
   Button& play = MakeButton(canvas, ButtonNames::Play, "PLAY", 0, 80, 560, 170, Bind(menu, &MainMenuUI::PlayButtonPressed));
@@ -240,7 +247,10 @@ void BuildMenu() {
                               Bind(menu, &MainMenuUI::PrivacyPolicyButtonPressed));
   Button& terms = MakeButton(canvas, "TermsAndConditionsButton", "TERMS & CONDITIONS", 210, -505, 380, 56,
                              Bind(menu, &MainMenuUI::TermsAndConditionsButtonPressed));
-  for (Button* b : {&policy, &terms}) b->color = {0.08f, 0.09f, 0.14f, 0.8f};
+  for (Button* b : {&policy, &terms}) {
+    b->color = {0.08f, 0.09f, 0.14f, 0.8f};
+    b->SetAnchor(Anchor::Bottom());
+  }
   // Without a valid links file these would open nothing; menu_links.json said why.
   for (Button* b : {&moreGames, &policy, &terms}) b->SetInteractable(links.has_value());
 

@@ -126,6 +126,7 @@ void BuildMoreAppsPage(Canvas& menuCanvas, Canvas& popups, const MonetisationDat
   GameObject& pageObject = Holder(popups, "MoreAppsPage");
   Widget& page = pageObject.AddComponent<Widget>();
   page.SetRect(0, 0, 1920, 1080);
+  page.SetAnchor(Anchor::Fill());
 
   Panel& panel = MakePanel(page, "MoreAppsPanel", 0, 0, 1200, 960, kWindowColor);
   MakeText(panel, "MoreAppsTitle", "MORE APPS", 0, 410, 1100, 90, 60);
@@ -222,10 +223,13 @@ HouseAdvert& BuildHouseAdvert() {
   Canvas& canvas = MakeCanvas("HouseAdvertCanvas", 1000);
   HouseAdvert& advert = canvas.GetGameObject().AddComponent<HouseAdvert>();
   Panel& cover = MakePanel(canvas, "HouseAdvertCover", 0, 0, 1920, 1080, {0.02f, 0.03f, 0.06f, 1.0f});
-  MakeText(cover, "HouseAdvertTag", "AD", -880, 490, 100, 60, 36, {1, 1, 1, 0.6f});
+  MakeText(cover, "HouseAdvertTag", "AD", -880, 490, 100, 60, 36, {1, 1, 1, 0.6f}).SetAnchor(Anchor::TopLeft());
   advert.Headline = MakeText(cover, "HouseAdvertHeadline", "", 0, 80, 1600, 300, 72);
-  advert.Countdown = MakeText(cover, "HouseAdvertCountdown", "", 760, 470, 320, 70, 40);
+  Text& countdown = MakeText(cover, "HouseAdvertCountdown", "", 760, 470, 320, 70, 40);
+  countdown.SetAnchor(Anchor::TopRight());
+  advert.Countdown = countdown;
   Button& close = MakeButton(cover, ButtonNames::HouseAdvertClose, "CLOSE  X", 760, 470, 300, 90);
+  close.SetAnchor(Anchor::TopRight());
   close.onClick.AddListener([h = Handle<HouseAdvert>(advert)] {
     if (h) h->Close();
   });

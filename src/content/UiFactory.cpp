@@ -1,6 +1,15 @@
 #include "content/UiFactory.h"
 
+#include "platform/vehicle/OnScreenControls.h"
+
 namespace UiFactory {
+
+Anchor BackdropAnchor(float x, float y, float w, float h) {
+  Anchor a;
+  if (x == 0 && w >= 1920) a.x = Anchor::Side::Stretch;
+  if (y == 0 && h >= 1080) a.y = Anchor::Side::Stretch;
+  return a;
+}
 
 namespace {
 template <class W>
@@ -9,6 +18,7 @@ W& Child(Widget& parent, const std::string& name, float x, float y, float w, flo
   o.GetTransform().SetParent(&parent.GetTransform(), false);
   W& widget = o.AddComponent<W>();
   widget.SetRect(x, y, w, h);
+  widget.SetAnchor(BackdropAnchor(x, y, w, h));
   return widget;
 }
 }  // namespace
@@ -52,6 +62,15 @@ Image& MakeImage(Widget& parent, const std::string& name, float x, float y, floa
 
 Slider& MakeSlider(Widget& parent, const std::string& name, float x, float y, float w, float h) {
   return Child<Slider>(parent, name, x, y, w, h);
+}
+
+OnScreenControls& MakeDriveControls(Canvas& canvas) {
+  GameObject& controls = GameObject::Create("OnScreenControls");
+  controls.GetTransform().SetParent(&canvas.GetTransform(), false);
+  Widget& area = controls.AddComponent<Widget>();
+  area.SetRect(0, 0, 1920, 1080);
+  area.SetAnchor(Anchor::Fill());
+  return controls.AddComponent<OnScreenControls>();
 }
 
 }  // namespace UiFactory

@@ -19,6 +19,9 @@ inline constexpr std::string_view PrivacyPanel = "PrivacyPanel";        // times
 inline constexpr std::string_view Rating = "Rating";                    // rating submitted (flag)
 inline constexpr std::string_view Coins = "Coins";                      // finished primary videos x 100
 inline constexpr std::string_view Traffic = "Traffic";                  // traffic scene spawns traffic (flag)
+inline constexpr std::string_view WindowWidth = "WindowWidth";          // windowed size, screen units [800, display]
+inline constexpr std::string_view WindowHeight = "WindowHeight";        // [600, display]
+inline constexpr std::string_view WindowFullscreen = "WindowFullscreen";  // desktop full screen (flag)
 
 // ---- prefixes of the composed keys: prefix + index ----
 inline constexpr std::string_view CarPrefix = "Car";           // "Car12": vehicle 12 owned (flag)
@@ -62,6 +65,7 @@ constexpr bool IsSoundMuted(int value) { return value != 0; }
 constexpr bool IsPrivacyAccepted(int value) { return value != 0; }
 constexpr bool IsRated(int value) { return value != 0; }
 constexpr bool IsDefaultPaintWritten(int value) { return value != 0; }
+constexpr bool IsWindowFullscreen(int value) { return value != 0; }
 
 // ---- first-run paint: written in this order when "Default" reads 0 ----
 struct PaintValue {

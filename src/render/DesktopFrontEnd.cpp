@@ -17,6 +17,7 @@
 #include "platform/GameObject.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -24,6 +25,7 @@
 #include "platform/image/PngWriter.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/GraphicsQuality.h"
+#include "game/PrefKeys.h"
 #include "render/GameWindow.h"
 #include "render/GlHeaders.h"
 #include "render/OpenAlAudioBackend.h"
@@ -36,6 +38,7 @@
 #include "render/logic/UiFocus.h"
 #include "render/logic/UiLayout.h"
 #include "render/logic/UiPointer.h"
+#include "render/logic/WindowFit.h"
 
 namespace {
 
@@ -118,6 +121,98 @@ class FrameClock {
   long long drawCalls_ = 0;
 };
 
+// One saved value of the window's placement as the store holds it.
+WindowFit::SavedValue SavedWindowValue(std::string_view key) {
+  const PreferenceDatabase& store = PreferenceStore::Current();
+  WindowFit::SavedValue v;
+  v.whole = store.GetInt(key);
+  v.present = v.whole.has_value() || store.GetFloat(key).has_value();
+  return v;
+}
+
+WindowPlacement ChooseWindow(const GameWindow::Display& display) {
+  std::string problem;
+  const WindowPlacement p = WindowFit::Choose(
+      SavedWindowValue(PrefKeys::WindowWidth), SavedWindowValue(PrefKeys::WindowHeight),
+      SavedWindowValue(PrefKeys::WindowFullscreen), display.width, display.height, display.usableWidth,
+      display.usableHeight, problem);
+  if (!problem.empty()) Debug::LogError("window: " + problem);
+  char line[200];
+  std::snprintf(line, sizeof line, "window: opens %s at %d x %d on a display of %d x %d (%d x %d usable)",
+                p.fullscreen ? "full screen" : "as a window", p.width, p.height, display.width, display.height,
+                display.usableWidth, display.usableHeight);
+  Debug::Log(line);
+  return p;
+}
+
+void LogWindowSize(const GameWindow& window) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  window.Size(ww, wh);
+  window.DrawableSize(dw, dh);
+  char line[120];
+  std::snprintf(line, sizeof line, "window: %d x %d, drawing %d x %d pixels", ww, wh, dw, dh);
+  Debug::Log(line);
+}
+
+const char* AnchorName(Anchor a) {
+  using S = Anchor::Side;
+  static const char* const names[3][3] = {{"middle", "bottom", "top"},
+                                          {"left", "bottom left", "top left"},
+                                          {"right", "bottom right", "top right"}};
+  if (a.x == S::Stretch || a.y == S::Stretch) return "stretched";
+  return names[static_cast<int>(a.x)][static_cast<int>(a.y)];
+}
+
+// The widget whose anchor places `w`: itself or its nearest anchored ancestor below a
+// stretched one; null when it only keeps to the middle.
+const Widget* AnchorSource(const Widget& w) {
+  for (const Transform* t = &w.GetTransform(); t; t = t->Parent()) {
+    const Widget* up = t->GetGameObject().GetComponent<Widget>();
+    if (!up) continue;
+    if (up->GetAnchor() == Anchor::Fill()) return nullptr;
+    if (up->GetAnchor() != Anchor::Middle()) return up;
+  }
+  return nullptr;
+}
+
+// `w` is `ancestor` or lies in its tree.
+bool IsWithin(const Widget& w, const Widget& ancestor) {
+  for (const Transform* t = &w.GetTransform(); t; t = t->Parent()) {
+    if (t == &ancestor.GetTransform()) return true;
+  }
+  return false;
+}
+
+// Where each anchored widget that shows lies, one line each: what the screenshot checks read.
+// A widget anchored with no drawing of its own (the minimap's frame) is told by its first
+// drawn part.
+void LogAnchoredItems(const UiLayout& layout) {
+  std::vector<const Widget*> told;
+  for (const UiItem& item : layout.Items()) {
+    const Widget* source = AnchorSource(*item.widget);
+    if (!source || std::find(told.begin(), told.end(), source) != told.end()) continue;
+    const bool drawnItself = source == item.widget;
+    const bool sourceDrawn = std::any_of(layout.Items().begin(), layout.Items().end(),
+                                         [source](const UiItem& i) { return i.widget == source; });
+    if (!drawnItself && sourceDrawn) continue;
+    // Under a panel drawn over it (the pause menu), it does not show; its own parts are no cover.
+    const Vector2 centre = item.rect.Center();
+    const auto above = layout.Items().begin() + (&item - layout.Items().data()) + 1;
+    if (std::any_of(above, layout.Items().end(), [&](const UiItem& i) {
+          return i.blocksPointer && !IsWithin(*i.widget, *source) && i.rect.Contains(centre);
+        })) {
+      continue;
+    }
+    told.push_back(source);
+    char line[200];
+    std::snprintf(line, sizeof line, "layout: %s %s at %.0f %.0f %.0f %.0f", source->GetGameObject().Name().c_str(),
+                  AnchorName(source->GetAnchor()), static_cast<double>(item.rect.x0),
+                  static_cast<double>(item.rect.y0), static_cast<double>(item.rect.x1),
+                  static_cast<double>(item.rect.y1));
+    Debug::Log(line);
+  }
+}
+
 }  // namespace
 
 // The frame figures of the scene on show, and when to hand memory back.
@@ -132,9 +227,9 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(Engine& engine, const Opt
   std::unique_ptr<DesktopFrontEnd> fe(new DesktopFrontEnd());
   fe->engine_ = &engine;
   fe->options_ = options;
-  fe->window_ = GameWindow::Open("City Bus", GameWindow::kDefaultWidth, GameWindow::kDefaultHeight,
-                                 !options.screenshot, error);
+  fe->window_ = GameWindow::Open("City Bus", ChooseWindow, !options.screenshot, error);
   if (!fe->window_) return nullptr;
+  LogWindowSize(*fe->window_);
   Debug::Log("render: " + fe->window_->Renderer());
   fe->world_ = std::make_unique<WorldRenderer>();
   fe->ui_ = std::make_unique<UiRenderer>();
@@ -167,6 +262,14 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(Engine& engine, const Opt
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+  if (window_ && !options_.screenshot) {
+    // The next start opens the window as the player leaves it.
+    const WindowPlacement p = window_->Placement();
+    PreferenceStore::Batch batch;
+    PreferenceStore::SetInt(PrefKeys::WindowWidth, p.width);
+    PreferenceStore::SetInt(PrefKeys::WindowHeight, p.height);
+    PreferenceStore::SetInt(PrefKeys::WindowFullscreen, p.fullscreen ? 1 : 0);
+  }
   if (frames_) {
     frames_->clock.Report(frames_->scene);
     SceneManager::Activated().RemoveListener(sceneListener_);
@@ -198,6 +301,14 @@ bool DesktopFrontEnd::PollInput() {
         if (auto nav = SdlInput::NavOf(e, driving)) focus_->Apply(*nav, *layout_);
         break;
       case SDL_WINDOWEVENT:
+        window_->OnWindowEvent(e.window);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The next frame lays the UI out and draws the world for the new size; the pointer
+          // of the old one means nothing there.
+          window_->Size(ww, wh);
+          LogWindowSize(*window_);
+          pointer_->ReleaseAll();
+        }
         // In the background the sound holds; the game's own pause (its menu, "Sound" off)
         // is its own business and is neither set nor lifted here.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -312,6 +423,7 @@ bool DesktopFrontEnd::Press(const std::string& name) {
 bool DesktopFrontEnd::WriteScreenshot(const std::filesystem::path& file, std::string& error, int& width,
                                       int& height) {
   window_->DrawableSize(width, height);
+  LogAnchoredItems(*layout_);
   return WritePicture(file, width, height, error);
 }
 

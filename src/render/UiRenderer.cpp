@@ -208,15 +208,23 @@ void UiRenderer::DrawText(const Text& t, const ScreenRect& r, float s) {
   ImFont* font = FontFor(px);
   // A word wider than its box is not broken: the text shrinks until the widest word fits
   // (down to half its size), as a label on a narrow button should.
-  float widest = 0;
-  for (const char* w = t.text.data(); w < t.text.data() + t.text.size();) {
-    const char* e = w;
-    while (e < t.text.data() + t.text.size() && *e != ' ' && *e != '\n') ++e;
-    if (e > w) widest = std::max(widest, font->CalcTextSizeA(px, FLT_MAX, 0, w, e).x);
-    w = e + 1;
-  }
-  if (widest > r.Width() && r.Width() > 0) {
-    px = std::max(px * r.Width() / widest, px * 0.5f);
+  auto widestWord = [&t](ImFont* f, float pixels) {
+    float widest = 0;
+    for (const char* w = t.text.data(); w < t.text.data() + t.text.size();) {
+      const char* e = w;
+      while (e < t.text.data() + t.text.size() && *e != ' ' && *e != '\n') ++e;
+      if (e > w) widest = std::max(widest, f->CalcTextSizeA(pixels, FLT_MAX, 0, w, e).x);
+      w = e + 1;
+    }
+    return widest;
+  };
+  const float least = px * 0.5f;
+  // Twice: the smaller size may come from another baked font, a little wider than the first
+  // measure said (a small window's labels would break a letter off their last word).
+  for (int pass = 0; pass < 2 && r.Width() > 0; ++pass) {
+    const float widest = widestWord(font, px);
+    if (widest <= r.Width()) break;
+    px = std::max(px * r.Width() / widest * 0.98f, least);
     font = FontFor(px);
   }
   const float wrap = std::max(r.Width(), px);

@@ -786,8 +786,8 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   const RenderSettings& settings = RenderSettings::Current();
   const float drawDistance = std::min(camera->farClipPlane, quality.drawDistanceMetres);
   const float zNear = std::max(camera->nearClipPlane, 1e-3f);
-  const Matrix4x4 projection = Matrix4x4::Perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f),
-                                                      static_cast<float>(width) / static_cast<float>(height), zNear,
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  const Matrix4x4 projection = Matrix4x4::Perspective(Camera::VerticalFieldOfView(camera->fieldOfView, aspect), aspect, zNear,
                                                       std::max(drawDistance, zNear * 2.0f));
   const Matrix4x4 viewProj = projection * ViewOf(eye, look);
   const Frustum frustum(viewProj);

@@ -39,8 +39,16 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
   return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()).Inverse();
 }
 
-Matrix4x4 Camera::ProjectionMatrix() const {
+float Camera::VerticalFieldOfView(float fieldOfView, float aspect) {
+  constexpr float kWide = 16.0f / 9.0f;
   const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+  if (!(aspect > 0) || aspect >= kWide) return fov;
+  const float tanHalf = std::tan(fov * Mathf::Deg2Rad * 0.5f) * kWide / aspect;
+  return std::min(2.0f * std::atan(tanHalf) * Mathf::Rad2Deg, 179.0f);
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+  const float fov = VerticalFieldOfView(fieldOfView, Aspect());
   const float zNear = std::max(nearClipPlane, 1e-4f);
   const float zFar = std::max(farClipPlane, zNear * 1.001f);
   return Matrix4x4::Perspective(fov, Aspect(), zNear, zFar);
@@ -50,7 +58,7 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
   const Vector2 size = ScreenSize();
   const float nx = 2.0f * screenPoint.x / size.x - 1.0f;
   const float ny = 2.0f * screenPoint.y / size.y - 1.0f;
-  const float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+  const float tanHalf = std::tan(VerticalFieldOfView(fieldOfView, Aspect()) * Mathf::Deg2Rad * 0.5f);
   const Vector3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
   const Transform& t = GetTransform();
   const Vector3 dir = (t.Rotation() * local).Normalized();
@@ -62,7 +70,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   const Transform& t = GetTransform();
   const Vector3 local = t.Rotation().Inverse() * (world - t.Position());
   const Vector2 size = ScreenSize();
-  const float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+  const float tanHalf = std::tan(VerticalFieldOfView(fieldOfView, Aspect()) * Mathf::Deg2Rad * 0.5f);
   // Points on the camera plane have no screen position; keep the division finite.
   const float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
   const float nx = local.x / (z * tanHalf * Aspect());

@@ -10,7 +10,7 @@
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60.0f;        // vertical, degrees [Limit: 1..179]
+  float fieldOfView = 60.0f;        // vertical at 16:9 and wider, degrees [Limit: 1..179]
   float nearClipPlane = 0.3f;       // metres [Limit: > 0]
   float farClipPlane = 1000.0f;     // metres [Limit: > nearClipPlane]
   float depth = 0.0f;               // the highest enabled depth draws
@@ -24,6 +24,11 @@ class Camera : public Component {
   static void SetScreenSize(int width, int height);
   static Vector2 ScreenSize();
   float Aspect() const;
+  // The vertical field of view at `aspect` (width / height), degrees: `fieldOfView` from 16:9
+  // to the widest pictures (which see more at the sides); in a narrower picture a wider one,
+  // so that it still sees what 16:9 sees from side to side (a 4:3 window sees more above and
+  // below instead of less of the street's sides).
+  static float VerticalFieldOfView(float fieldOfView, float aspect);
 
   // World to the eye space OpenGL expects (right-handed, looking down -z).
   Matrix4x4 WorldToCameraMatrix() const;

@@ -22,6 +22,8 @@ DriveControl& OnScreenControls::Add(GameObject& root, const char* name, DriveCon
   DriveControl& c = o.AddComponent<DriveControl>();
   c.kind = kind;
   c.SetRect(x, y, w, h);
+  // Each keeps to its bottom corner, under the thumb, whatever the window's shape.
+  c.SetAnchor(x > 0 ? Anchor::BottomRight() : Anchor::BottomLeft());
   return c;
 }
 
@@ -32,7 +34,9 @@ void OnScreenControls::Awake() {
   for (int mode = 0; mode < VehicleInputMode::kCount; ++mode) {
     GameObject& root = GameObject::Create(kModeNames[mode]);
     root.GetTransform().SetParent(&GetTransform(), false);
-    root.AddComponent<Widget>().SetRect(0, 0, 1920, 1080);
+    Widget& area = root.AddComponent<Widget>();
+    area.SetRect(0, 0, 1920, 1080);
+    area.SetAnchor(Anchor::Fill());
     roots_[static_cast<size_t>(mode)] = root;
     if (mode != VehicleInputMode::kJoystick) {
       Add(root, "GasPedal", K::Gas, 820, -380, 150, 220);

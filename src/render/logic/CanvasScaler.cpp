@@ -8,6 +8,7 @@ CanvasScaler::CanvasScaler(int windowWidth, int windowHeight) {
   scale_ = std::min(w / kReferenceWidth, h / kReferenceHeight);
   const float cw = kReferenceWidth * scale_, ch = kReferenceHeight * scale_;
   canvas_ = {(w - cw) * 0.5f, (h - ch) * 0.5f, (w + cw) * 0.5f, (h + ch) * 0.5f};
+  window_ = {w / scale_, h / scale_};
 }
 
 Vector2 CanvasScaler::ToScreen(Vector2 reference) const {

@@ -1,6 +1,9 @@
 // Fits the 1920 x 1080 reference canvas of the UI model into the window: one uniform scale,
-// centred, with bars on the long sides when the window is not 16:9 (letterbox). Circles stay
-// round and no widget is ever cut off; the bars show the world behind, or the clear colour.
+// the largest at which all of it fits, centred. Circles stay round and no widget is ever cut
+// off. A window of another shape shows more reference pixels on its long axis (2560 x 1080
+// shows 2560 x 1080, 800 x 600 shows 1920 x 1440): the canvas's widgets take that room as
+// their anchors say (UiLayout), so nothing is left as a bar. Texts scale with the window's
+// height from 16:9 to the widest windows, and with its width in narrower ones.
 #pragma once
 
 #include "platform/Math.h"
@@ -26,8 +29,10 @@ class CanvasScaler {
 
   // Window pixels per reference pixel.
   float Scale() const { return scale_; }
-  // Where the reference canvas lands in the window.
+  // Where the 1920 x 1080 reference canvas lands in the window.
   ScreenRect CanvasRect() const { return canvas_; }
+  // The whole window in reference pixels: at least 1920 x 1080, larger on its long axis.
+  Vector2 WindowInReference() const { return window_; }
   // A point of the reference canvas (origin at its centre, y up) in window pixels.
   Vector2 ToScreen(Vector2 reference) const;
   // A window pixel as a point of the reference canvas.
@@ -38,4 +43,5 @@ class CanvasScaler {
  private:
   float scale_ = 1;
   ScreenRect canvas_;
+  Vector2 window_{kReferenceWidth, kReferenceHeight};
 };

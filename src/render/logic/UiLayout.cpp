@@ -49,15 +49,54 @@ void UiLayout::Build(Engine& engine, const CanvasScaler& scaler) {
                    [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
   // Nothing clips outside a list's window: the whole plane, as far as a float goes.
   constexpr float kFar = 1e30f;
-  for (Canvas* c : roots_) Walk(c->GetGameObject(), Vector2(0, 0), scaler, nullptr, {-kFar, -kFar, kFar, kFar});
+  for (Canvas* c : roots_) {
+    // A root canvas is the whole window, whatever its own size says.
+    const Vector2 growth = scaler.WindowInReference() - c->Size();
+    Walk(c->GetGameObject(), Vector2(0, 0), growth, scaler, nullptr, {-kFar, -kFar, kFar, kFar});
+  }
 }
 
-void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button,
-                    ScreenRect clip) {
+namespace {
+
+// One axis of an anchored widget: where its centre moves and how much it grows when its
+// parent is `growth` reference pixels larger than designed.
+void Place(Anchor::Side side, float growth, float& center, float& size) {
+  switch (side) {
+    case Anchor::Side::Middle:
+      break;
+    case Anchor::Side::Low:
+      center -= growth * 0.5f;
+      break;
+    case Anchor::Side::High:
+      center += growth * 0.5f;
+      break;
+    case Anchor::Side::Stretch:
+      size += growth;
+      break;
+  }
+}
+
+}  // namespace
+
+UiLayout::Placed UiLayout::PlaceIn(const Widget& w, Vector2 parentCenter, Vector2 parentGrowth) {
+  Placed p{parentCenter + w.Position(), w.Size()};
+  const Anchor a = w.GetAnchor();
+  Place(a.x, parentGrowth.x, p.center.x, p.size.x);
+  Place(a.y, parentGrowth.y, p.center.y, p.size.y);
+  p.size = {std::max(p.size.x, 0.0f), std::max(p.size.y, 0.0f)};
+  return p;
+}
+
+void UiLayout::Walk(GameObject& object, Vector2 parentCenter, Vector2 parentGrowth, const CanvasScaler& scaler,
+                    Button* button, ScreenRect clip) {
   Vector2 center = parentCenter;
+  Vector2 growth = parentGrowth;  // an object with no widget passes its parent's room on
   if (Widget* w = object.GetComponent<Widget>()) {
-    center = parentCenter + w->Position();
-    const ScreenRect rect = scaler.ToScreen(center, w->Size());
+    const bool root = dynamic_cast<Canvas*>(w) && !UnderCanvas(object);
+    const Placed placed = root ? Placed{parentCenter, w->Size() + parentGrowth} : PlaceIn(*w, parentCenter, parentGrowth);
+    center = placed.center;
+    growth = placed.size - w->Size();
+    const ScreenRect rect = scaler.ToScreen(center, placed.size);
     // Wholly outside a list's window: neither drawn nor under the pointer, nor its children.
     if (!Overlaps(rect, clip) && rect.Width() > 0 && rect.Height() > 0) return;
     const bool clipped = !Inside(rect, clip);
@@ -88,7 +127,7 @@ void UiLayout::Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler
   }
   for (Transform* child : object.GetTransform().Children()) {
     GameObject& c = child->GetGameObject();
-    if (c.ActiveSelf() && !c.IsDestroying()) Walk(c, center, scaler, button, clip);
+    if (c.ActiveSelf() && !c.IsDestroying()) Walk(c, center, growth, scaler, button, clip);
   }
 }
 

@@ -2,6 +2,10 @@
 // across loads, lowest sort order first, each tree parent before children, as a flat list of
 // screen rectangles in drawing order. Hit tests read the same list, top down, so what the
 // player sees on top is what takes the click.
+//
+// The window in reference pixels is at least the 1920 x 1080 of the design (CanvasScaler);
+// every root canvas covers all of it, and each widget takes the room its parent gained as its
+// anchor says: a HUD corner keeps its distance to its corner, a backdrop grows to the edges.
 #pragma once
 
 #include <vector>
@@ -50,8 +54,17 @@ class UiLayout {
   // holds what a click there would reach, or nullptr.
   ScrollView* ScrollViewAt(Vector2 screen) const;
 
+  // Where a widget lands in reference pixels (centre, y up; size) inside a parent whose centre
+  // is `parentCenter` and which is `parentGrowth` larger than designed.
+  struct Placed {
+    Vector2 center;
+    Vector2 size;
+  };
+  static Placed PlaceIn(const Widget& widget, Vector2 parentCenter, Vector2 parentGrowth);
+
  private:
-  void Walk(GameObject& object, Vector2 parentCenter, const CanvasScaler& scaler, Button* button, ScreenRect clip);
+  void Walk(GameObject& object, Vector2 parentCenter, Vector2 parentGrowth, const CanvasScaler& scaler,
+            Button* button, ScreenRect clip);
   std::vector<UiItem> items_;
   std::vector<Canvas*> roots_;
 };

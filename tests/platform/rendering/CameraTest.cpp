@@ -81,6 +81,37 @@ TEST_F(Cameras, ScreenPointsBecomeRaysThroughTheFieldOfView) {
   EXPECT_LT(c.WorldToScreenPoint({-5, 2, 3}).z, 0) << "a point behind the camera has negative depth";
 }
 
+// From 16:9 to 21:9 the vertical view stays and the sides widen; a narrower picture keeps
+// 16:9's view from side to side and sees more above and below. The ray through the right edge
+// agrees with the projection at every shape.
+TEST_F(Cameras, NarrowPicturesKeepTheSidesOf16By9AndWideOnesTheHeight) {
+  Camera& c = MakeCamera("Main", 0, {0, 0, 0}, {0, 0, 0});  // looking along +z
+  c.fieldOfView = 60;
+  const float half = std::tan(30 * Mathf::Deg2Rad);
+  struct Case {
+    int w, h;
+    float sideTan, upTan;  // tangents of the half angles to the right edge and to the top edge
+  };
+  const Case cases[] = {
+      {1920, 1080, half * 16 / 9.0f, half},
+      {2560, 1080, half * 2560 / 1080.0f, half},       // 21:9: wider, as tall
+      {800, 600, half * 16 / 9.0f, half * 16 / 9.0f * 0.75f},  // 4:3: as wide, taller
+      {1280, 1024, half * 16 / 9.0f, half * 16 / 9.0f * 0.8f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.w << "x" << k.h);
+    Camera::SetScreenSize(k.w, k.h);
+    const Vector3 right = c.ScreenPointToRay({static_cast<float>(k.w), static_cast<float>(k.h) * 0.5f}).direction;
+    const Vector3 top = c.ScreenPointToRay({static_cast<float>(k.w) * 0.5f, static_cast<float>(k.h)}).direction;
+    EXPECT_NEAR(right.x / right.z, k.sideTan, 1e-4f);
+    EXPECT_NEAR(top.y / top.z, k.upTan, 1e-4f);
+    const Vector3 ndc = c.ProjectionMatrix().MultiplyPoint(c.WorldToCameraMatrix().MultiplyPoint3x4(right * 10));
+    EXPECT_NEAR(ndc.x, 1, 1e-3f);
+  }
+  EXPECT_NEAR(Camera::VerticalFieldOfView(60, 0), 60, 1e-4f) << "no picture yet: the field of view as set";
+  EXPECT_LE(Camera::VerticalFieldOfView(170, 0.1f), 179) << "never past the limit";
+}
+
 TEST_F(Cameras, ViewAndProjectionPutTheNearAndFarPlanesAtTheDepthLimits) {
   Camera::SetScreenSize(1280, 720);
   Camera& c = MakeCamera("Main", 0, {0, 5, -10}, {20, 30, 0});
