@@ -1,12 +1,14 @@
 #include "game/ControlBindings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "game/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Time.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -46,6 +48,17 @@ std::string Problem(const std::string& key, int value, const std::string& proble
   return "controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " + fallback;
 }
 
+// The saved bindings as a frame's readers see them: read from the store once a frame (the
+// keys, the free drive and the minimap each ask every frame), again after a change.
+struct FrameBindings {
+  std::uint64_t frame = 0;
+  const PreferenceDatabase* store = nullptr;
+  std::optional<ControlBindings> bindings;
+};
+FrameBindings& ThisFrame() {
+  static FrameBindings memo;
+  return memo;
+}
 }  // namespace
 
 std::span<const DriveAction> ControlBindings::Actions() { return kOrder; }
@@ -130,6 +143,7 @@ std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, Driv
 }
 
 void ControlBindings::Save(DriveAction action, ControlBinding binding) {
+  ThisFrame().bindings.reset();
   PreferenceStore::Batch batch;
   PreferenceStore::SetInt(PrefKeys::ControlKey(Id(action)), static_cast<int>(binding.key));
   PreferenceStore::SetInt(PrefKeys::ControlPad(Id(action)), static_cast<int>(binding.pad));
@@ -206,9 +220,22 @@ void ControlBindings::Apply() {
   Input::SetAxisMap(std::move(axes));
 }
 
+const ControlBindings& ControlBindings::Current() {
+  FrameBindings& memo = ThisFrame();
+  const PreferenceDatabase* store = &PreferenceStore::Current();
+  if (!memo.bindings || memo.frame != Time::FrameCount() || memo.store != store) {
+    memo.bindings = Saved();
+    memo.frame = Time::FrameCount();
+    memo.store = store;
+  }
+  return *memo.bindings;
+}
+
 bool ControlBindings::Pressed(DriveAction action) {
-  const ControlBinding b = Saved().Of(action);
+  // Esc, the menus' way back, pauses whichever key the player gave the pause.
+  if (action == DriveAction::Pause && Input::GetKeyDown(KeyCode::Escape)) return true;
+  const ControlBinding b = Current().Of(action);
   return Input::GetKeyDown(b.key) || Input::GetGamepadButtonDown(b.pad);
 }
 
-std::string ControlBindings::KeyLabel(DriveAction action) { return KeyName(Saved().Of(action).key); }
+std::string ControlBindings::KeyLabel(DriveAction action) { return KeyName(Current().Of(action).key); }

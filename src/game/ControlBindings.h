@@ -71,8 +71,11 @@ class ControlBindings {
   // The name of the key the player has on `action` now ("R"), for the screens' hints.
   static std::string KeyLabel(DriveAction action);
 
-  // The action's key or button went down this frame (the saved bindings).
+  // The action's key or button went down this frame (the saved bindings). Esc always
+  // pauses too.
   static bool Pressed(DriveAction action);
+  // The saved bindings, read from the store at most once a frame.
+  static const ControlBindings& Current();
 
  private:
   static void Save(DriveAction action, ControlBinding binding);

@@ -119,7 +119,14 @@ TEST_F(PlayerControls, EveryOtherActionFollowsItsNewKeyAndPadButton) {
     ASSERT_EQ(ControlBindings::BindKey(c.action, c.key).kind, ControlBindings::Result::Kind::Done);
     ASSERT_EQ(ControlBindings::BindPad(c.action, GamepadButton::LeftStick).kind, ControlBindings::Result::Kind::Done);
     const int before = c.state();
-    Tap(old.key);
+    if (c.action == DriveAction::Pause) {
+      Tap(old.key);  // Esc, the menus' way back, pauses whatever key the pause is on
+      EXPECT_NE(c.state(), before) << "Esc";
+      Tap(old.key);
+      ASSERT_EQ(c.state(), before) << "Esc again continues";
+    } else {
+      Tap(old.key);
+    }
     TapPad(old.pad);
     EXPECT_EQ(c.state(), before) << "the old key and button do nothing";
     Tap(c.key);
