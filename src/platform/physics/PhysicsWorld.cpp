@@ -104,8 +104,8 @@ PhysicsWorld::PhysicsWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0, -9.81f, 0));
-  // Static colliders are re-boxed by hand when they move; without this Bullet re-boxes
-  // every one of them every step.
+  // Static colliders are re-boxed by hand when they move; without this (and their sleep)
+  // Bullet re-boxes every one of them every step.
   world_->setForceUpdateAllAabbs(false);
   // A press of the pointer reaches the object whose collider lies under it.
   Input::SetPointerPicker([](Vector2 p) { return Physics::PickObject(p); });
@@ -354,7 +354,10 @@ void PhysicsWorld::Place(Collider& c) {
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
       c.object_->forceActivationState(DISABLE_DEACTIVATION);
     } else {
+      // Asleep, as Bullet puts a static rigid body: it re-boxes only awake objects each step,
+      // and this one is re-boxed here and in PushPoses when the game moves it.
       c.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      c.object_->forceActivationState(ISLAND_SLEEPING);
     }
     c.object_->setWorldTransform(ToBt(t.TransformPoint(c.center_), pose.rotation));
     world_->addCollisionObject(c.object_.get(), c.trigger_ ? kTriggerGroup : kStaticGroup,
