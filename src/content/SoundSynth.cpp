@@ -116,13 +116,34 @@ std::vector<float> TypeTick(bool bright) {
 // overdriven like a small loudspeaker horn.
 std::vector<float> Horn() {
   std::vector<float> s = Buffer(0.9f);
+  // Each note's phase turns by a fixed step a sample: its cosine and sine are carried along by
+  // one rotation, and the harmonics come from them by sin((h + 1)a) = 2 cos(a) sin(ha) -
+  // sin((h - 1)a), so no sine is taken per sample (a clip is made while a scene loads).
+  constexpr double kNotes[2] = {370.0, 466.0};
+  double c[2], sn[2], stepC[2], stepS[2];
+  for (int k = 0; k < 2; ++k) {
+    const double step = 2.0 * 3.14159265358979323846 * kNotes[k] / static_cast<double>(kRate);
+    c[k] = 1;
+    sn[k] = 0;
+    stepC[k] = std::cos(step);
+    stepS[k] = std::sin(step);
+  }
   for (size_t i = 0; i < s.size(); ++i) {
-    const float t = TimeOf(i);
-    float v = 0;
-    for (float f : {370.0f, 466.0f}) {
-      for (int h = 1; h <= 6; ++h) v += std::sin(kTwoPi * f * static_cast<float>(h) * t) / static_cast<float>(h);
+    double v = 0;
+    for (int k = 0; k < 2; ++k) {
+      const double twoCos = 2.0 * c[k];
+      double before = 0, now = sn[k];
+      for (int h = 1; h <= 6; ++h) {
+        v += now / h;
+        const double next = twoCos * now - before;
+        before = now;
+        now = next;
+      }
+      const double turnedC = c[k] * stepC[k] - sn[k] * stepS[k];
+      sn[k] = sn[k] * stepC[k] + c[k] * stepS[k];
+      c[k] = turnedC;
     }
-    s[i] = std::tanh(0.6f * v);
+    s[i] = std::tanh(0.6f * static_cast<float>(v));
   }
   Fade(s, 0.02f, 0.08f);
   Normalise(s);
