@@ -293,9 +293,9 @@ void Build(SceneBuild& build) {
       GameObject::Create("TrafficSwitch").AddComponent<TrafficSwitch>().Traffic = traffic.GetGameObject();
     }
   }, 1.0f);
-  // The sounds the screen keeps, made in slices of their own the first time.
-  build.AddStep([] { SoundSynth::Get(Sounds::Horn); }, 0.5f);
-  build.AddStep([] { SoundSynth::Get(Sounds::RingFill); }, 0.5f);
+  // The sounds the screen, the bus and the mission take when they wake.
+  SoundSynth::AddMakeSteps(build, {Sounds::Horn, Sounds::RingFill, Sounds::EngineHum, Sounds::Type1, Sounds::Type2,
+                                   Sounds::Thud});
   build.AddStep([parts] {
     GameObject& ctrl = GameObject::Create("GameController");
     GamePlayController& run = ctrl.AddComponent<GamePlayController>();
