@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/physics/Layers.h"
 #include "platform/rendering/Light.h"
 #include "platform/rendering/Material.h"
+#include "platform/rendering/Mesh.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
 
@@ -135,6 +137,27 @@ void Ground(Transform& root, const CityLayout& city) {
        MeshFactory::Plane(gx + 1000, gz + 1000), {c.grass});
 }
 
+// Flat marks facing up, each a rectangle of `size` (x by z) at its offset: one mesh, so the
+// dashes of a street piece or the stripes of a crossing are one object, not hundreds.
+struct Mark {
+  Vector3 at;
+  float sizeX, sizeZ;
+};
+std::shared_ptr<Mesh> Marks(const std::vector<Mark>& marks) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Marks";
+  for (const Mark& m : marks) {
+    const std::shared_ptr<Mesh> quad = MeshFactory::Plane(m.sizeX, m.sizeZ);
+    const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+    for (const Vector3& v : quad->vertices) mesh->vertices.push_back(v + m.at);
+    mesh->normals.insert(mesh->normals.end(), quad->normals.begin(), quad->normals.end());
+    mesh->uv.insert(mesh->uv.end(), quad->uv.begin(), quad->uv.end());
+    for (std::uint32_t i : quad->indices) mesh->indices.push_back(base + i);
+  }
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
 void Road(Transform& root, const CityLayout& city, const Rect2& r, size_t n) {
   const Palette& c = Colours();
   const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
@@ -144,9 +167,13 @@ void Road(Transform& root, const CityLayout& city, const Rect2& r, size_t n) {
   if (std::max(w, d) > city.RoadWidth() * 1.5f) {
     const bool alongX = w > d;
     const float len = alongX ? w : d;
+    std::vector<Mark> dashes;
     for (float s = -len * 0.5f + 2; s < len * 0.5f - 2; s += 6) {
-      Vector3 p = road.GetTransform().Position() + (alongX ? Vector3{s + 1.5f, 0.01f, 0} : Vector3{0, 0.01f, s + 1.5f});
-      Draw(Piece("Dash", road.GetTransform(), p), MeshFactory::Plane(alongX ? 3.0f : 0.18f, alongX ? 0.18f : 3.0f),
+      dashes.push_back({alongX ? Vector3{s + 1.5f, 0, 0} : Vector3{0, 0, s + 1.5f}, alongX ? 3.0f : 0.18f,
+                        alongX ? 0.18f : 3.0f});
+    }
+    if (!dashes.empty()) {
+      Draw(Piece("Dashes", road.GetTransform(), road.GetTransform().Position() + Vector3{0, 0.01f, 0}), Marks(dashes),
            {c.marking});
     }
   }
@@ -165,11 +192,14 @@ void Crossing(Transform& root, const Rect2& r, size_t n) {
   const bool stripesAlongX = w < d;  // stripes run along the traffic
   const float across = stripesAlongX ? d : w;
   GameObject& cross = Piece("Crossing" + std::to_string(n), root, {(r.minX + r.maxX) * 0.5f, 0.008f, (r.minZ + r.maxZ) * 0.5f});
+  std::vector<Mark> stripes;
   for (float s = -across * 0.5f + 0.5f; s < across * 0.5f - 0.3f; s += 1.2f) {
-    Vector3 p = cross.GetTransform().Position() + (stripesAlongX ? Vector3{0, 0.004f, s} : Vector3{s, 0.004f, 0});
-    Draw(Piece("Stripe", cross.GetTransform(), p), MeshFactory::Plane(stripesAlongX ? w : 0.6f, stripesAlongX ? 0.6f : d),
-         {Colours().zebra});
+    stripes.push_back({stripesAlongX ? Vector3{0, 0, s} : Vector3{s, 0, 0}, stripesAlongX ? w : 0.6f,
+                       stripesAlongX ? 0.6f : d});
   }
+  if (stripes.empty()) return;
+  Draw(Piece("Stripes", cross.GetTransform(), cross.GetTransform().Position() + Vector3{0, 0.004f, 0}), Marks(stripes),
+       {Colours().zebra});
 }
 
 // The edge of the city: a barrier that holds a bus at any speed, a verge of trees and the
