@@ -473,7 +473,7 @@ void Build(SceneBuild& build) {
   }
   // The hall, the camera, then the buses on show with their screen: each its own slice.
   auto l = std::make_shared<const GarageLayout>(std::move(*layout));
-  build.AddStep([l] { BuildHall(*l); }, 0.5f);
+  build.AddStep([l] { BuildHall(*l); }, 1.0f);  // with the physics world, made with its first collider
   build.AddStep([l] { BuildCamera(l->camera, Layers::Mask(Layers::kBuildings)); }, 0.25f);
   build.AddStep([&buses, l] { BuildScreen(buses, *l, MakeBusMaterials(*l, buses.size())); });
   build.AddStep([] { LoaderPanel::Build(); }, 0.2f);
