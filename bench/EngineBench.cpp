@@ -1,12 +1,20 @@
-// Frame cost of the engine core, and the longest frame of a scene load.
+// Frame cost of the engine core, and the longest frame of each real scene's load.
 #include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "content/Scenes.h"
+#include "game/PrefKeys.h"
+#include "game/SceneNames.h"
 #include "platform/Behaviour.h"
+#include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 
@@ -35,38 +43,101 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Loads a scene of 5,000 objects (each with a behaviour) in slices of 100 and reports the
-// longest single frame, activation included.
-void BM_LongestFrameWhileLoading(benchmark::State& state) {
-  SceneManager::Register("Bench5000", [](SceneBuild& build) {
-    for (int slice = 0; slice < 50; ++slice) {
-      build.AddStep([] {
-        for (int i = 0; i < 100; ++i) {
-          GameObject& o = GameObject::Create("o");
-          o.AddComponent<Spinner>();
-        }
-      }, 0.25f);
-    }
-  });
+// The longest frame while a real scene loads behind the running one, cold: each load runs in a
+// process of its own that has drawn, built and synthesised nothing yet (no picture, mesh,
+// sound, city or walking mesh made before), as on the first visit of a run. Every frame from
+// the load's start to the new scene's first frame (where its behaviours start) counts.
+struct ColdLoad {
   double longestMs = 0;
+  double totalMs = 0;
   int frames = 0;
-  for (auto _ : state) {
+  int longestFrame = 0;  // which frame was the longest, from 1
+  bool loaded = false;
+};
+
+ColdLoad LoadCold(const char* scene) {
+  ColdLoad r;
+  Debug::SetEchoToStderr(false);
+  auto prefs = PreferenceDatabase::OpenInMemory();
+  PreferenceStore::Use(prefs.get());
+  PreferenceStore::SetInt(PrefKeys::UnlockedMission, 7);
+  PreferenceStore::SetInt(PrefKeys::SelectedLevel, 0);
+  PreferenceStore::SetInt(PrefKeys::Earning, 1500);
+  RegisterScenes(ContentOptions{});
+  {
     Engine engine;
-    for (int i = 0; i < 1000; ++i) GameObject::Create("old").AddComponent<Spinner>();
     engine.Tick(1.0f / 60.0f);
-    auto op = SceneManager::LoadSceneAsync("Bench5000");
-    frames = 0;
-    while (!op->IsDone()) {
-      auto t0 = std::chrono::steady_clock::now();
+    auto op = SceneManager::LoadSceneAsync(scene);
+    if (!op) return r;
+    bool started = false;  // the new scene's first frame has run
+    for (int i = 0; i < 2000 && !started; ++i) {
+      started = op->IsDone();
+      const auto t0 = std::chrono::steady_clock::now();
       engine.Tick(1.0f / 60.0f);
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      longestMs = std::max(longestMs, ms);
-      ++frames;
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      ++r.frames;
+      r.totalMs += ms;
+      if (ms > r.longestMs) {
+        r.longestMs = ms;
+        r.longestFrame = r.frames;
+      }
+    }
+    r.loaded = started && SceneManager::ActiveSceneName() == scene;
+  }
+  PreferenceStore::Use(nullptr);
+  return r;
+}
+
+ColdLoad LoadColdInAFreshProcess(const char* scene) {
+  int fds[2];
+  ColdLoad r;
+  if (::pipe(fds) != 0) return r;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const ColdLoad mine = LoadCold(scene);
+    const bool sent = ::write(fds[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(fds[1]);
+  if (child > 0 && ::read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = ColdLoad{};
+  ::close(fds[0]);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return r;
+}
+
+void BM_LongestFrameWhileLoading(benchmark::State& state, const char* scene) {
+  double longestMs = 0, totalMs = 0;
+  int frames = 0, longestFrame = 0;
+  for (auto _ : state) {
+    const ColdLoad r = LoadColdInAFreshProcess(scene);
+    if (!r.loaded) {
+      state.SkipWithError("the scene did not load");
+      return;
+    }
+    state.SetIterationTime(r.totalMs / 1000.0);
+    totalMs += r.totalMs;
+    frames = r.frames;
+    if (r.longestMs > longestMs) {
+      longestMs = r.longestMs;
+      longestFrame = r.longestFrame;
     }
   }
-  state.counters["longest_frame_ms"] = longestMs;
+  state.counters["longest_frame_ms"] = longestMs;  // the worst of the runs: the goal is < 4
+  state.counters["which_frame"] = longestFrame;
   state.counters["load_frames"] = frames;
+  state.counters["load_ms"] = totalMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LongestFrameWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, MainMenu, SceneNames::MainMenu)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, MissionMap, SceneNames::LevelSelection)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, Garage, SceneNames::Garage)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, Mission0Gameplay, SceneNames::Gameplay)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, FreeDrive, SceneNames::FreeDrive)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

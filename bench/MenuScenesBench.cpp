@@ -81,14 +81,16 @@ void BM_LongestFrameLoadingTheMissionMap(benchmark::State& state) {
 }
 BENCHMARK(BM_LongestFrameLoadingTheMissionMap)->Unit(benchmark::kMillisecond);
 
-// One mission badge drawn afresh (a new name each time, so nothing is reused).
+// One mission badge drawn afresh: every iteration of every run names a badge never drawn
+// before in this process, so the picture cache never answers and each one is painted.
 void BM_DrawMissionBadge(benchmark::State& state) {
-  int n = 0;
+  static int drawn = 0;  // across runs: Google Benchmark calls this again with more iterations
   for (auto _ : state) {
-    auto sprite = MenuSprites::MissionBadge("BenchBadge" + std::to_string(n++), {0.9f, 0.6f, 0.1f, 1.0f},
+    auto sprite = MenuSprites::MissionBadge("BenchBadge" + std::to_string(drawn++), {0.9f, 0.6f, 0.1f, 1.0f},
                                             MenuSprites::Badge::Lock);
     benchmark::DoNotOptimize(sprite);
   }
+  state.counters["badges_drawn"] = drawn;
 }
 BENCHMARK(BM_DrawMissionBadge)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -86,14 +87,16 @@ constexpr float kSteer = 0.6f;
 
 // ---- through the engine ----
 
+// Counts the bus's entries into its zone.
 class ZoneCounter : public Behaviour {
  public:
+  const Rigidbody* bus = nullptr;
   int enters = 0, stays = 0, exits = 0;
 
  protected:
-  void OnTriggerEnter(Collider&) override { ++enters; }
-  void OnTriggerStay(Collider&) override { ++stays; }
-  void OnTriggerExit(Collider&) override { ++exits; }
+  void OnTriggerEnter(Collider& c) override { enters += c.AttachedRigidbody() == bus; }
+  void OnTriggerStay(Collider& c) override { stays += c.AttachedRigidbody() == bus; }
+  void OnTriggerExit(Collider& c) override { exits += c.AttachedRigidbody() == bus; }
 };
 
 // A script that keeps its prop moving, as a game's would.
@@ -129,7 +132,9 @@ class EngineBlock {
     }
     GameObject& bus = GameObject::Create("bus");
     bus.SetLayer(Layers::kVehicle);
-    bus.AddComponent<Rigidbody>().SetMass(b.bus.massKg);
+    Rigidbody& busBody = bus.AddComponent<Rigidbody>();
+    busBody.SetMass(b.bus.massKg);
+    for (ZoneCounter* c : counters_) c->bus = &busBody;
     GameObject& chassis = GameObject::Create("Body");
     chassis.GetTransform().SetParent(&bus.GetTransform(), false);
     BoxCollider& box = chassis.AddComponent<BoxCollider>();
@@ -165,86 +170,165 @@ class EngineBlock {
 
 // ---- the same in bare Bullet ----
 
+// The bare bus drives by the controller's formula (VehicleController::Drive with the throttle
+// held forward and no brake): the engine's full force up to 3 m/s and its power above, a
+// governor over the last 3 km/h, the lock eased towards the asked angle at 120 degrees a second
+// and narrowed with speed, air drag, and rolling resistance while a wheel touches.
+struct BareDrive {
+  float steerDegrees = 0;
+
+  void Step(const VehicleTuning& s, btRaycastVehicle& vehicle, btRigidBody& chassis, float dt) {
+    const btVector3 v = chassis.getLinearVelocity();
+    const btVector3 forward = chassis.getWorldTransform().getBasis() * btVector3(0, 0, 1);
+    const float speed = v.dot(forward);
+    const float kmh = std::fabs(speed) * 3.6f;
+    const float power = std::min(1.0f, 3.0f / std::max(std::fabs(speed), 1e-3f));
+    const float governor = std::clamp((s.topSpeedKmh - kmh) / 3.0f, 0.0f, 1.0f);
+    const float engine = kThrottle * power * governor;
+    float limit = s.maxSteerDegrees;
+    if (kmh / 3.6f >= 0.1f) {
+      const float ms = kmh / 3.6f;
+      limit = std::min(limit, std::atan(s.wheelbaseM * std::max(0.1f, s.cornerAccelMs2) / (ms * ms)) * 57.29578f);
+    }
+    const float rate = 120.0f * dt;
+    steerDegrees += std::clamp(kSteer * limit - steerDegrees, -rate, rate);
+    const float steerRad = steerDegrees * 3.14159265f / 180.0f;
+    for (int i = 0; i < 4; ++i) {
+      vehicle.setSteeringValue(i < 2 ? steerRad : 0.0f, i);
+      vehicle.applyEngineForce(i < 2 ? 0.0f : s.engineForceN * engine / 2.0f, i);
+      vehicle.setBrake(0, i);
+    }
+    const float vSize = v.length();
+    if (vSize > 0.01f) chassis.applyCentralForce(v * (-0.5f * 1.2f * 6.0f * vSize));
+    bool grounded = false;
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) grounded |= vehicle.getWheelInfo(i).m_raycastInfo.m_isInContact;
+    if (grounded) {
+      const float share = std::clamp(speed / 0.5f, -1.0f, 1.0f);
+      chassis.applyCentralForce(forward * (-share * 0.01f * s.massKg * 9.81f));
+    }
+  }
+};
+
+// The wheels' rays as the engine casts them: the nearest solid thing, never the bus's own
+// chassis nor a zone (Bullet's default raycaster stops at the first object of any kind).
+class BareWheelRays final : public btVehicleRaycaster {
+ public:
+  explicit BareWheelRays(btCollisionWorld& world) : world_(&world) {}
+  const btCollisionObject* chassis = nullptr;
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Ray : btCollisionWorld::ClosestRayResultCallback {
+      Ray(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
+          : ClosestRayResultCallback(a, b), skip_(skip) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != skip_ && o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+      }
+      const btCollisionObject* skip_;
+    } ray(from, to, chassis);
+    world_->rayTest(from, to, ray);
+    if (!ray.hasHit()) return nullptr;
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+    result.m_distFraction = ray.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+  }
+
+ private:
+  btCollisionWorld* world_;
+};
+
 class BareBlock {
  public:
   BareBlock()
-      : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), raycaster_(&world_) {
+      : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), rays_(world_) {
     const Block& b = CityBlock();
     world_.setGravity(btVector3(0, -9.81f, 0));
     world_.setForceUpdateAllAabbs(false);
-    Static({0, -0.5f, 0}, {400, 1, 400}, false);
-    for (const Block::Box& s : b.statics) Static(s.centre, s.size, false);
-    for (const Block::Box& z : b.zones) Static(z.centre, z.size, true);
+    // The ground and the buildings: static rigid bodies, which Bullet puts to sleep.
+    Static({0, -0.5f, 0}, {400, 1, 400});
+    for (const Block::Box& s : b.statics) Static(s.centre, s.size);
+    for (const Block::Box& z : b.zones) Zone(z.centre, z.size);
     for (const Block::Box& p : b.props) {
       btBoxShape* shape = Shape(p.size);
       btVector3 inertia;
       shape->calculateLocalInertia(20, inertia);
       auto body = std::make_unique<btRigidBody>(20, nullptr, shape, inertia);
       body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.centre.x, p.centre.y, p.centre.z)));
+      body->setDamping(0, 0.05f);
       world_.addRigidBody(body.get());
       bodies_.push_back(std::move(body));
     }
-    // The bus: a box body above its wheels, centre of mass 0.9 m up.
+    // The bus: a box body above its wheels, centre of mass 0.9 m up, as the controller builds it.
+    const VehicleTuning& t = b.bus;
     const float h = b.busSize.y - 0.45f;
     btBoxShape* box = Shape({b.busSize.x, h, b.busSize.z});
-    chassisShape_.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.45f + h / 2 - 0.9f, 0)), box);
+    chassisShape_.addChildShape(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, 0.45f + h / 2 - t.centerOfMassHeightM, 0)), box);
     btVector3 inertia;
-    chassisShape_.calculateLocalInertia(b.bus.massKg, inertia);
-    chassis_ = std::make_unique<btRigidBody>(b.bus.massKg, nullptr, &chassisShape_, inertia);
-    chassis_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.9f, 0)));
+    chassisShape_.calculateLocalInertia(t.massKg, inertia);
+    chassis_ = std::make_unique<btRigidBody>(t.massKg, nullptr, &chassisShape_, inertia);
+    chassis_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, t.centerOfMassHeightM, 0)));
     chassis_->setActivationState(DISABLE_DEACTIVATION);
+    chassis_->setDamping(0, 0.05f);
     world_.addRigidBody(chassis_.get());
+    rays_.chassis = chassis_.get();
     btRaycastVehicle::btVehicleTuning tuning;
-    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis_.get(), &raycaster_);
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis_.get(), &rays_);
     vehicle_->setCoordinateSystem(0, 1, 2);
-    const float stiffness = 30, rest = 0.35f, radius = 0.5f;
-    const float y = radius + rest - 9.81f / (4 * stiffness) - 0.9f;
+    const float stiffness = 30, rest = 0.35f;
+    const float y = t.wheelRadiusM + rest - 9.81f / (4 * stiffness) - t.centerOfMassHeightM;
     for (int i = 0; i < 4; ++i) {
-      const float x = (i % 2 == 0 ? -1.0f : 1.0f) * b.bus.trackM / 2;
-      const float z = (i < 2 ? 1.0f : -1.0f) * b.bus.wheelbaseM / 2;
-      btWheelInfo& w = vehicle_->addWheel(btVector3(x, y, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), rest, radius,
-                                          tuning, i < 2);
+      const float x = (i % 2 == 0 ? -1.0f : 1.0f) * t.trackM / 2;
+      const float z = (i < 2 ? 1.0f : -1.0f) * t.wheelbaseM / 2;
+      btWheelInfo& w = vehicle_->addWheel(btVector3(x, y, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), rest,
+                                          t.wheelRadiusM, tuning, i < 2);
       w.m_suspensionStiffness = stiffness;
       w.m_wheelsDampingCompression = 0.6f * 2 * std::sqrt(stiffness / 4);
       w.m_wheelsDampingRelaxation = 0.8f * 2 * std::sqrt(stiffness / 4);
-      w.m_frictionSlip = b.bus.grip;
+      w.m_frictionSlip = t.grip;
       w.m_rollInfluence = 0.08f;
-      w.m_maxSuspensionForce = b.bus.massKg * 9.81f;
+      w.m_maxSuspensionTravelCm = t.suspensionTravelM * 100.0f;
+      w.m_maxSuspensionForce = t.massKg * 9.81f;
     }
-    world_.addAction(vehicle_.get());
+    vehicle_->resetSuspension();
   }
   ~BareBlock() {
-    world_.removeAction(vehicle_.get());
     for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i) {
       world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
     }
   }
   void Step() {
-    const Block& b = CityBlock();
-    // What the controller does each step: steer, engine, air drag.
-    const btVector3 v = chassis_->getLinearVelocity();
-    const float speed = v.length();
-    const float power = std::min(1.0f, 3.0f / std::max(speed, 1e-3f));
-    for (int i = 0; i < 4; ++i) {
-      vehicle_->setSteeringValue(i < 2 ? kSteer * 0.3f : 0.0f, i);
-      vehicle_->applyEngineForce(i < 2 ? 0.0f : b.bus.engineForceN * kThrottle * power / 2, i);
-      vehicle_->setBrake(0, i);
-    }
-    if (speed > 0.01f) chassis_->applyCentralForce(v * (-0.5f * 1.2f * 6.0f * speed));
+    // As the engine steps: the scripts' FixedUpdate (the bus's pedals, the props' pushes), the
+    // wheels before Bullet integrates, the step, then the zones' enters from the manifolds.
+    drive_.Step(CityBlock().bus, *vehicle_, *chassis_, kStep);
     for (size_t i = 0; i < bodies_.size(); ++i) {
       btRigidBody& prop = *bodies_[i];
       prop.setLinearVelocity(PropVelocity(static_cast<int>(i), prop.getWorldTransform().getOrigin(), prop.getLinearVelocity()));
       prop.activate();
     }
+    vehicle_->updateAction(&world_, kStep);
     world_.stepSimulation(kStep, 0, kStep);
-    // What trigger delivery needs at the least: the touching trigger pairs of this step.
-    int overlaps = 0;
+    std::vector<bool> inside(zones_.size(), false);
     for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
       const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
       if (m->getNumContacts() == 0) continue;
-      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) ++overlaps;
+      for (size_t z = 0; z < zones_.size(); ++z) {
+        if (m->getBody0() == zones_[z] || m->getBody1() == zones_[z]) {
+          const btCollisionObject* other = m->getBody0() == zones_[z] ? m->getBody1() : m->getBody0();
+          if (other == chassis_.get()) inside[z] = true;
+        }
+      }
     }
-    benchmark::DoNotOptimize(overlaps);
+    for (size_t z = 0; z < zones_.size(); ++z) {
+      if (inside[z] && !busInside_[z]) ++crossings_;
+      busInside_[z] = inside[z];
+    }
+  }
+  int Crossings() const { return crossings_; }
+  float BusKmh() const {
+    const btVector3 forward = chassis_->getWorldTransform().getBasis() * btVector3(0, 0, 1);
+    return std::fabs(chassis_->getLinearVelocity().dot(forward)) * 3.6f;
   }
 
  private:
@@ -252,17 +336,23 @@ class BareBlock {
     shapes_.push_back(std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2)));
     return shapes_.back().get();
   }
-  void Static(Vector3 centre, Vector3 size, bool trigger) {
+  void Static(Vector3 centre, Vector3 size) {
+    auto body = std::make_unique<btRigidBody>(0, nullptr, Shape(size));
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
+    world_.addRigidBody(body.get());  // a static body goes in asleep
+    bodies_statics_.push_back(std::move(body));
+  }
+  // A zone as the engine keeps one: a kinematic object without contact response, awake.
+  void Zone(Vector3 centre, Vector3 size) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(Shape(size));
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
-    if (trigger) {
-      o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
-      o->forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-      o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    }
-    world_.addCollisionObject(o.get());
+    o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    o->forceActivationState(DISABLE_DEACTIVATION);
+    world_.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    zones_.push_back(o.get());
+    busInside_.push_back(false);
     objects_.push_back(std::move(o));
   }
 
@@ -271,10 +361,15 @@ class BareBlock {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
-  btDefaultVehicleRaycaster raycaster_;
+  BareWheelRays rays_;
+  BareDrive drive_;
   std::vector<std::unique_ptr<btBoxShape>> shapes_;
   std::vector<std::unique_ptr<btCollisionObject>> objects_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_statics_;
+  std::vector<const btCollisionObject*> zones_;
+  std::vector<bool> busInside_;
+  int crossings_ = 0;
   btCompoundShape chassisShape_;
   std::unique_ptr<btRigidBody> chassis_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
@@ -282,15 +377,18 @@ class BareBlock {
 
 }  // namespace
 
-// Both worlds step in the same run, taking turns going first; the ratio is the goal (< 1.3).
+// Both worlds step in the same run, taking turns going first; the ratio is the goal (< 1.15).
+// Both buses must drive round the ring and through its zones: a bus standing still or
+// crossing no zone would make the ratio measure something else, so the run fails then.
 void BM_CityBlockStepEngineVsBareBullet(benchmark::State& state) {
   EngineBlock engine;
   BareBlock bare;
-  for (int i = 0; i < 300; ++i) {  // the props get sliding, the bus gets going
+  for (int i = 0; i < 300; ++i) {  // the props get sliding, the buses get going
     engine.Step();
     bare.Step();
   }
-  double engineUs = 0, bareUs = 0;
+  const int engineCrossingsBefore = engine.Crossings(), bareCrossingsBefore = bare.Crossings();
+  double engineUs = 0, bareUs = 0, engineKmh = 0, bareKmh = 0;
   bool bareFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
@@ -304,13 +402,22 @@ void BM_CityBlockStepEngineVsBareBullet(benchmark::State& state) {
       }
     }
     bareFirst = !bareFirst;
+    engineKmh += engine.BusKmh();
+    bareKmh += bare.BusKmh();
   }
   const double n = static_cast<double>(state.iterations());
+  const int engineCrossings = engine.Crossings() - engineCrossingsBefore;
+  const int bareCrossings = bare.Crossings() - bareCrossingsBefore;
   state.counters["engine_us"] = engineUs / n;
   state.counters["bare_us"] = bareUs / n;
   state.counters["ratio"] = engineUs / bareUs;
-  state.counters["zone_enters"] = engine.Crossings();
-  state.counters["bus_kmh"] = engine.BusKmh();
+  state.counters["engine_kmh"] = engineKmh / n;  // the mean over the timed steps
+  state.counters["bare_kmh"] = bareKmh / n;
+  state.counters["engine_zone_enters"] = engineCrossings;
+  state.counters["bare_zone_enters"] = bareCrossings;
+  if (engineKmh / n < 5 || bareKmh / n < 5 || engineCrossings == 0 || bareCrossings == 0) {
+    state.SkipWithError("a bus stood still or crossed no zone: the two worlds did not do the same work");
+  }
 }
 BENCHMARK(BM_CityBlockStepEngineVsBareBullet)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -34,7 +35,46 @@ class BenchDir {
   fs::path path_;
 };
 
-void StoreWrite(benchmark::State& state) {
+// The bare side: the store's table shape and pragmas, one prepared statement.
+class BareTable {
+ public:
+  explicit BareTable(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                     " kind INTEGER NOT NULL CHECK (kind IN (0, 1)), value NOT NULL) WITHOUT ROWID;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &stmt_,
+                           nullptr) != SQLITE_OK) {
+      error_ = sqlite3_errmsg(db_);
+    }
+  }
+  ~BareTable() {
+    sqlite3_finalize(stmt_);
+    sqlite3_close(db_);
+  }
+  const std::string& Error() const { return error_; }
+  bool Write(int value) {
+    sqlite3_bind_text(stmt_, 1, "Earning", -1, SQLITE_STATIC);
+    sqlite3_bind_int(stmt_, 2, 0);
+    sqlite3_bind_int(stmt_, 3, value);
+    const bool done = sqlite3_step(stmt_) == SQLITE_DONE;
+    sqlite3_reset(stmt_);
+    if (!done) error_ = sqlite3_errmsg(db_);
+    return done;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::string error_;
+};
+
+// A committed store write and a bare write of the same row, taking turns in one loop (each
+// goes first every other time), so the disk's slow moments fall on both sides alike. The
+// ratio is the goal (< 1.5).
+void StoreWriteVsBareSqlite(benchmark::State& state) {
   BenchDir dir;
   std::string error;
   auto db = PreferenceDatabase::Open(dir.Path() / "prefs.sqlite", error);
@@ -42,45 +82,32 @@ void StoreWrite(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  BareTable bare(dir.Path() / "bare.sqlite");
+  if (!bare.Error().empty()) {
+    state.SkipWithError(bare.Error().c_str());
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  double storeUs = 0, bareUs = 0;
   int value = 0;
   for (auto _ : state) {
     // Alternating values: every write changes the row, so every write commits.
-    if (!db->SetInt("Earning", ++value & 1)) {
-      state.SkipWithError("write failed");
-      break;
+    const int v = ++value & 1;
+    for (int k = 0; k < 2; ++k) {
+      const bool storeTurn = (k == 0) == (value % 4 < 2);
+      const Clock::time_point t0 = Clock::now();
+      const bool ok = storeTurn ? db->SetInt("Earning", v) : bare.Write(v);
+      (storeTurn ? storeUs : bareUs) += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+      if (!ok) {
+        state.SkipWithError(storeTurn ? "store write failed" : bare.Error().c_str());
+        return;
+      }
     }
   }
-}
-
-void BareSqliteWrite(benchmark::State& state) {
-  BenchDir dir;
-  sqlite3* db = nullptr;
-  const std::string file = (dir.Path() / "bare.sqlite").string();
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
-      sqlite3_exec(db,
-                   "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                   "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-                   " kind INTEGER NOT NULL CHECK (kind IN (0, 1)), value NOT NULL) WITHOUT ROWID;",
-                   nullptr, nullptr, nullptr) != SQLITE_OK) {
-    state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return;
-  }
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &stmt, nullptr);
-  int value = 0;
-  for (auto _ : state) {
-    sqlite3_bind_text(stmt, 1, "Earning", -1, SQLITE_STATIC);
-    sqlite3_bind_int(stmt, 2, 0);
-    sqlite3_bind_int(stmt, 3, ++value & 1);
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-      state.SkipWithError(sqlite3_errmsg(db));
-      break;
-    }
-    sqlite3_reset(stmt);
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["store_us"] = storeUs / n;
+  state.counters["bare_us"] = bareUs / n;
+  state.counters["ratio"] = storeUs / bareUs;
 }
 
 // A write while another process holds the store's write lock: what a frame pays instead of
@@ -119,8 +146,7 @@ void StoreRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BareSqliteWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(StoreWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(StoreWriteVsBareSqlite)->Unit(benchmark::kMicrosecond)->MinTime(4.0);
 BENCHMARK(StoreWriteUnderAnotherProcesssLock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StoreUnchangedWrite);
 BENCHMARK(StoreRead);

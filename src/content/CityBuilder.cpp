@@ -1,6 +1,11 @@
 #include "content/CityBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "content/DataCheck.h"
 #include "content/GameMeshes.h"
@@ -14,6 +19,7 @@
 #include "platform/physics/Layers.h"
 #include "platform/rendering/Light.h"
 #include "platform/rendering/Material.h"
+#include "platform/rendering/Mesh.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
 
@@ -94,7 +100,31 @@ Template TreeTemplate() {
   });
 }
 
-void Streets(Transform& root, const CityLayout& city) {
+// The city is built in slices of about a millisecond, which the load runs two or so a frame
+// (SceneBuild::AddStep: a cost of 1 is about 2 ms), so no frame of the load builds much of it.
+// What one piece of each kind takes to make, ms, as measured on a desktop core.
+struct PieceCost {
+  static constexpr float road = 0.011f, sidewalk = 0.005f, crossing = 0.016f, barrier = 0.016f, outskirt = 0.024f,
+                         building = 0.058f, verge = 0.7f, parks = 0.3f;
+};
+
+// Adds `count` pieces to the load, each built by `piece(i, root)` under the city's root (when
+// the root is still there), in slices of about 1 ms.
+template <class F>
+void AddPieces(SceneBuild& build, const std::shared_ptr<Handle<GameObject>>& cityRoot, size_t count, float msEach,
+               F piece) {
+  const size_t perSlice = std::max<size_t>(1, static_cast<size_t>(1.0f / msEach));
+  for (size_t first = 0; first < count; first += perSlice) {
+    const size_t last = std::min(count, first + perSlice);
+    build.AddStep([cityRoot, piece, first, last] {
+      GameObject* root = cityRoot->Get();
+      if (!root) return;
+      for (size_t i = first; i < last; ++i) piece(i, root->GetTransform());
+    }, static_cast<float>(last - first) * msEach / 2.0f);
+  }
+}
+
+void Ground(Transform& root, const CityLayout& city) {
   const Palette& c = Colours();
   const Rect2 b = city.Bounds();
   // The ground reaches well past the streets and is thick, so nothing falls off or through it;
@@ -105,70 +135,99 @@ void Streets(Transform& root, const CityLayout& city) {
   Solid(ground, {gx, kGroundDepthM, gz});
   Draw(Piece("Grass", ground.GetTransform(), {(b.minX + b.maxX) * 0.5f, -0.01f, (b.minZ + b.maxZ) * 0.5f}),
        MeshFactory::Plane(gx + 1000, gz + 1000), {c.grass});
-  int n = 0;
-  for (const Rect2& r : city.RoadRects()) {
-    const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
-    GameObject& road = Piece("Road" + std::to_string(n++), root, {(r.minX + r.maxX) * 0.5f, 0.005f, (r.minZ + r.maxZ) * 0.5f});
-    Draw(road, MeshFactory::Plane(w, d), {c.asphalt});
-    // A dashed centre line along the long side of a street piece.
-    if (std::max(w, d) > city.RoadWidth() * 1.5f) {
-      const bool alongX = w > d;
-      const float len = alongX ? w : d;
-      for (float s = -len * 0.5f + 2; s < len * 0.5f - 2; s += 6) {
-        Vector3 p = road.GetTransform().Position() + (alongX ? Vector3{s + 1.5f, 0.01f, 0} : Vector3{0, 0.01f, s + 1.5f});
-        Draw(Piece("Dash", road.GetTransform(), p), MeshFactory::Plane(alongX ? 3.0f : 0.18f, alongX ? 0.18f : 3.0f),
-             {c.marking});
-      }
+}
+
+// Flat marks facing up, each a rectangle of `size` (x by z) at its offset: one mesh, so the
+// dashes of a street piece or the stripes of a crossing are one object, not hundreds.
+struct Mark {
+  Vector3 at;
+  float sizeX, sizeZ;
+};
+std::shared_ptr<Mesh> Marks(const std::vector<Mark>& marks) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Marks";
+  for (const Mark& m : marks) {
+    const std::shared_ptr<Mesh> quad = MeshFactory::Plane(m.sizeX, m.sizeZ);
+    const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+    for (const Vector3& v : quad->vertices) mesh->vertices.push_back(v + m.at);
+    mesh->normals.insert(mesh->normals.end(), quad->normals.begin(), quad->normals.end());
+    mesh->uv.insert(mesh->uv.end(), quad->uv.begin(), quad->uv.end());
+    for (std::uint32_t i : quad->indices) mesh->indices.push_back(base + i);
+  }
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+void Road(Transform& root, const CityLayout& city, const Rect2& r, size_t n) {
+  const Palette& c = Colours();
+  const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
+  GameObject& road = Piece("Road" + std::to_string(n), root, {(r.minX + r.maxX) * 0.5f, 0.005f, (r.minZ + r.maxZ) * 0.5f});
+  Draw(road, MeshFactory::Plane(w, d), {c.asphalt});
+  // A dashed centre line along the long side of a street piece.
+  if (std::max(w, d) > city.RoadWidth() * 1.5f) {
+    const bool alongX = w > d;
+    const float len = alongX ? w : d;
+    std::vector<Mark> dashes;
+    for (float s = -len * 0.5f + 2; s < len * 0.5f - 2; s += 6) {
+      dashes.push_back({alongX ? Vector3{s + 1.5f, 0, 0} : Vector3{0, 0, s + 1.5f}, alongX ? 3.0f : 0.18f,
+                        alongX ? 0.18f : 3.0f});
     }
-  }
-  n = 0;
-  for (const Rect2& r : city.SidewalkRects()) {
-    const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
-    GameObject& walk = Piece("Sidewalk" + std::to_string(n++), root,
-                             {(r.minX + r.maxX) * 0.5f, kCurbHeight * 0.5f, (r.minZ + r.maxZ) * 0.5f});
-    Solid(walk, {w, kCurbHeight, d});
-    Draw(walk, MeshFactory::Box({w, kCurbHeight, d}), {c.pavement});
-  }
-  n = 0;
-  for (const Rect2& r : city.CrossingRects()) {
-    const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
-    const bool stripesAlongX = w < d;  // stripes run along the traffic
-    const float across = stripesAlongX ? d : w;
-    GameObject& cross = Piece("Crossing" + std::to_string(n++), root, {(r.minX + r.maxX) * 0.5f, 0.008f, (r.minZ + r.maxZ) * 0.5f});
-    for (float s = -across * 0.5f + 0.5f; s < across * 0.5f - 0.3f; s += 1.2f) {
-      Vector3 p = cross.GetTransform().Position() + (stripesAlongX ? Vector3{0, 0.004f, s} : Vector3{s, 0.004f, 0});
-      Draw(Piece("Stripe", cross.GetTransform(), p), MeshFactory::Plane(stripesAlongX ? w : 0.6f, stripesAlongX ? 0.6f : d),
-           {c.zebra});
+    if (!dashes.empty()) {
+      Draw(Piece("Dashes", road.GetTransform(), road.GetTransform().Position() + Vector3{0, 0.01f, 0}), Marks(dashes),
+           {c.marking});
     }
   }
 }
 
+void Sidewalk(Transform& root, const Rect2& r, size_t n) {
+  const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
+  GameObject& walk = Piece("Sidewalk" + std::to_string(n), root,
+                           {(r.minX + r.maxX) * 0.5f, kCurbHeight * 0.5f, (r.minZ + r.maxZ) * 0.5f});
+  Solid(walk, {w, kCurbHeight, d});
+  Draw(walk, MeshFactory::Box({w, kCurbHeight, d}), {Colours().pavement});
+}
+
+void Crossing(Transform& root, const Rect2& r, size_t n) {
+  const float w = r.maxX - r.minX, d = r.maxZ - r.minZ;
+  const bool stripesAlongX = w < d;  // stripes run along the traffic
+  const float across = stripesAlongX ? d : w;
+  GameObject& cross = Piece("Crossing" + std::to_string(n), root, {(r.minX + r.maxX) * 0.5f, 0.008f, (r.minZ + r.maxZ) * 0.5f});
+  std::vector<Mark> stripes;
+  for (float s = -across * 0.5f + 0.5f; s < across * 0.5f - 0.3f; s += 1.2f) {
+    stripes.push_back({stripesAlongX ? Vector3{0, 0, s} : Vector3{s, 0, 0}, stripesAlongX ? w : 0.6f,
+                       stripesAlongX ? 0.6f : d});
+  }
+  if (stripes.empty()) return;
+  Draw(Piece("Stripes", cross.GetTransform(), cross.GetTransform().Position() + Vector3{0, 0.004f, 0}), Marks(stripes),
+       {Colours().zebra});
+}
+
 // The edge of the city: a barrier that holds a bus at any speed, a verge of trees and the
 // outskirts' houses (drawn only: nothing reaches them over the barrier).
-void Edge(Transform& root, const CityLayout& city) {
+void Barrier(Transform& root, const Rect2& r, size_t n) {
+  const Vector3 size{r.maxX - r.minX, kBarrierHeightM, r.maxZ - r.minZ};
+  GameObject& wall = Piece("Barrier" + std::to_string(n), root, {(r.minX + r.maxX) * 0.5f, 0, (r.minZ + r.maxZ) * 0.5f});
+  wall.SetLayer(Layers::kBuildings);
+  // Tall to physics, so a bus that bounces on the kerb cannot hop over it.
+  Solid(wall, {size.x, 4.0f, size.z}, {0, 2.0f, 0});
+  Draw(Piece("BarrierFace", wall.GetTransform(), wall.GetTransform().Position() + Vector3{0, size.y * 0.5f, 0}),
+       MeshFactory::Box(size), {Colours().barrier});
+}
+
+void Outskirt(Transform& root, const BuildingLot& lot, size_t n) {
   const Palette& c = Colours();
-  int n = 0;
-  for (const Rect2& r : city.EdgeBarriers(kBarrierThicknessM)) {
-    const Vector3 size{r.maxX - r.minX, kBarrierHeightM, r.maxZ - r.minZ};
-    GameObject& wall = Piece("Barrier" + std::to_string(n++), root, {(r.minX + r.maxX) * 0.5f, 0, (r.minZ + r.maxZ) * 0.5f});
-    wall.SetLayer(Layers::kBuildings);
-    // Tall to physics, so a bus that bounces on the kerb cannot hop over it.
-    Solid(wall, {size.x, 4.0f, size.z}, {0, 2.0f, 0});
-    Draw(Piece("BarrierFace", wall.GetTransform(), wall.GetTransform().Position() + Vector3{0, size.y * 0.5f, 0}),
-         MeshFactory::Box(size), {c.barrier});
-  }
-  n = 0;
-  for (const BuildingLot& lot : city.OutskirtLots(kOutskirtGapM, kOutskirtDepthM)) {
-    GameObject& house = Piece("Outskirt" + std::to_string(n), root, lot.center);
-    const int floors = std::max(1, static_cast<int>(lot.size.y / 3.0f));
-    Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
-         {c.houses[static_cast<size_t>(n) % c.houses.size()], c.windows, c.tiles});
-    ++n;
-  }
+  GameObject& house = Piece("Outskirt" + std::to_string(n), root, lot.center);
+  const int floors = std::max(1, static_cast<int>(lot.size.y / 3.0f));
+  Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
+       {c.houses[n % c.houses.size()], c.windows, c.tiles});
+}
+
+void Verge(Transform& root, const CityLayout& city) {
+  const Palette& c = Colours();
   static const std::shared_ptr<Mesh> tree = GameMeshes::Tree(6.0f);
   const Rect2 b = city.Bounds();
   const float out = kBarrierThicknessM + kOutskirtGapM * 0.5f;
-  n = 0;
+  int n = 0;
   auto plant = [&](Vector3 p) {
     Draw(Piece("VergeTree" + std::to_string(n++), root, p), tree, {c.trunk, c.leaves});
   };
@@ -182,18 +241,18 @@ void Edge(Transform& root, const CityLayout& city) {
   }
 }
 
-void Blocks(Transform& root, const CityLayout& city) {
+void Building(Transform& root, const BuildingLot& lot, size_t n) {
   const Palette& c = Colours();
-  int n = 0;
-  for (const BuildingLot& lot : city.Buildings()) {
-    GameObject& house = Piece("Building" + std::to_string(n), root, lot.center);
-    house.SetLayer(Layers::kBuildings);
-    const int floors = std::max(1, static_cast<int>(lot.size.y / 3.2f));
-    Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
-         {c.walls[static_cast<size_t>(n) % c.walls.size()], c.windows, c.roof});
-    Solid(house, lot.size, {0, lot.size.y * 0.5f, 0});
-    ++n;
-  }
+  GameObject& house = Piece("Building" + std::to_string(n), root, lot.center);
+  house.SetLayer(Layers::kBuildings);
+  const int floors = std::max(1, static_cast<int>(lot.size.y / 3.2f));
+  Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
+       {c.walls[n % c.walls.size()], c.windows, c.roof});
+  Solid(house, lot.size, {0, lot.size.y * 0.5f, 0});
+}
+
+void Parks(Transform& root, const CityLayout& city) {
+  const Palette& c = Colours();
   const float p = city.Pitch();
   for (int bx = 0; bx + 1 < city.Settings().columns; ++bx) {
     for (int bz = 0; bz + 1 < city.Settings().rows; ++bz) {
@@ -260,28 +319,44 @@ void Build(SceneBuild& build) {
   build.AddStep([&city, cityRoot] {
     GameObject& root = GameObject::Create("City");
     *cityRoot = root;
-    Streets(root.GetTransform(), city);
-    Edge(root.GetTransform(), city);
-  }, 1.0f);
-  build.AddStep([&city, cityRoot] {
-    GameObject* root = cityRoot->Get();
-    if (!root) return;
-    Blocks(root->GetTransform(), city);
-    GameObject& sun = Piece("Sun", root->GetTransform(), {0, 80, 0});
+    Ground(root.GetTransform(), city);
+  }, 0.25f);
+  auto roads = std::make_shared<const std::vector<Rect2>>(city.RoadRects());
+  AddPieces(build, cityRoot, roads->size(), PieceCost::road,
+            [&city, roads](size_t i, Transform& root) { Road(root, city, (*roads)[i], i); });
+  auto walks = std::make_shared<const std::vector<Rect2>>(city.SidewalkRects());
+  AddPieces(build, cityRoot, walks->size(), PieceCost::sidewalk,
+            [walks](size_t i, Transform& root) { Sidewalk(root, (*walks)[i], i); });
+  auto crossings = std::make_shared<const std::vector<Rect2>>(city.CrossingRects());
+  AddPieces(build, cityRoot, crossings->size(), PieceCost::crossing,
+            [crossings](size_t i, Transform& root) { Crossing(root, (*crossings)[i], i); });
+  auto barriers = std::make_shared<const std::vector<Rect2>>(city.EdgeBarriers(kBarrierThicknessM));
+  AddPieces(build, cityRoot, barriers->size(), PieceCost::barrier,
+            [barriers](size_t i, Transform& root) { Barrier(root, (*barriers)[i], i); });
+  auto outskirts = std::make_shared<const std::vector<BuildingLot>>(city.OutskirtLots(kOutskirtGapM, kOutskirtDepthM));
+  AddPieces(build, cityRoot, outskirts->size(), PieceCost::outskirt,
+            [outskirts](size_t i, Transform& root) { Outskirt(root, (*outskirts)[i], i); });
+  AddPieces(build, cityRoot, 1, PieceCost::verge, [&city](size_t, Transform& root) { Verge(root, city); });
+  auto lots = std::make_shared<const std::vector<BuildingLot>>(city.Buildings());
+  AddPieces(build, cityRoot, lots->size(), PieceCost::building,
+            [lots](size_t i, Transform& root) { Building(root, (*lots)[i], i); });
+  AddPieces(build, cityRoot, 1, PieceCost::parks, [&city](size_t, Transform& root) {
+    Parks(root, city);
+    GameObject& sun = Piece("Sun", root, {0, 80, 0});
     sun.GetTransform().SetEulerAngles({50, -30, 0});
     sun.AddComponent<Light>();
-    GameObject& walkable = Piece("Walkable", root->GetTransform(), {});
+    GameObject& walkable = Piece("Walkable", root, {});
     NavMeshSource& source = walkable.AddComponent<NavMeshSource>();
     const std::vector<float> tris = city.WalkableTriangles();
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
       source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
       source.indices.push_back(static_cast<int>(source.indices.size()));
     }
-    GameObject& bays = Piece("StopBays", root->GetTransform(), {});
+    GameObject& bays = Piece("StopBays", root, {});
     NavMeshSource& baySource = bays.AddComponent<NavMeshSource>();
     baySource.area = kBayArea;
     Bays(baySource, city, Missions());
-  }, 1.0f);
+  });
   NavMeshBuilder::AddBuildSteps(build);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/CityBuilder.h"
+#include "content/SoundSynth.h"
 #include "content/CityTraffic.h"
 #include "content/FreeDriveData.h"
 #include "content/GameplayTemplates.h"
@@ -86,6 +87,8 @@ void BuildHud() {
 
 void Build(SceneBuild& build) {
   CityBuilder::Build(build);
+  // The sounds the bus takes when the spawner makes it.
+  SoundSynth::AddMakeSteps(build, {Sounds::EngineHum});
   build.AddStep([] {
     const CityLayout& city = CityBuilder::City();
     std::optional<FreeDriveData> data = FreeDriveData::Load(city);

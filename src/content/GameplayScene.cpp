@@ -274,15 +274,29 @@ void BuildMinimap(Canvas& canvas) {
 
 }  // namespace
 
+// The scene's own objects, made over a few load slices (a cost of 1 is about 2 ms of a frame)
+// after the city; what a later slice builds on is handed over here.
+struct Parts {
+  Handle<GameObject> camObject;
+  Handle<Camera> camera;
+  Handle<ChaseCamera> chase;
+  Handle<Canvas> canvas;
+  Handle<gameplayUImanager> ui;
+  Handle<GameplayKeys> keys;
+};
+
 void Build(SceneBuild& build) {
   CityBuilder::Build(build);
-  build.AddStep([] {
+  auto parts = std::make_shared<Parts>();
+  build.AddStep([parts] {
     // The driving camera; the stops' cut-scene cameras draw over it while they are on.
     GameObject& camObject = GameObject::Create("ChaseCamera");
     Camera& camera = camObject.AddComponent<Camera>();
     camera.depth = 1;
     camera.farClipPlane = 600;
-    ChaseCamera& chase = camObject.AddComponent<ChaseCamera>();
+    parts->camObject = camObject;
+    parts->camera = camera;
+    parts->chase = camObject.AddComponent<ChaseCamera>();
 
     // The city's traffic, when "Traffic" is on: it waits for the mission's bus and keeps off
     // the lanes of the mission's stops and finish.
@@ -290,10 +304,14 @@ void Build(SceneBuild& build) {
       TrafficManager& traffic = CityTraffic::Make(CityBuilder::City(), *data, camObject);
       GameObject::Create("TrafficSwitch").AddComponent<TrafficSwitch>().Traffic = traffic.GetGameObject();
     }
-
+  }, 1.0f);
+  // The sounds the screen, the bus and the mission take when they wake.
+  SoundSynth::AddMakeSteps(build, {Sounds::Horn, Sounds::RingFill, Sounds::EngineHum, Sounds::Type1, Sounds::Type2,
+                                   Sounds::Thud});
+  build.AddStep([parts] {
     GameObject& ctrl = GameObject::Create("GameController");
     GamePlayController& run = ctrl.AddComponent<GamePlayController>();
-    run.Chase = chase;
+    run.Chase = parts->chase;
     ctrl.AddComponent<CrowdFocus>();
     run.Buses = GameplayTemplates::Buses();
     run.Missions = GameplayTemplates::Missions();
@@ -301,24 +319,34 @@ void Build(SceneBuild& build) {
     run.instantiatePoint = MissionCatalog::SpotPosition(data.depot, CityBuilder::City());
 
     Canvas& canvas = MakeCanvas("GameplayCanvas", 1);
+    parts->canvas = canvas;
     MakeDriveControls(canvas);
 
     gameplayUImanager& ui = canvas.GetGameObject().AddComponent<gameplayUImanager>();
+    parts->ui = ui;
     canvas.GetGameObject().AddComponent<AudioSource>();  // the buttons' click
     GameplayKeys& keys = canvas.GetGameObject().AddComponent<GameplayKeys>();
+    parts->keys = keys;
     keys.HornClip = SoundSynth::Get(Sounds::Horn);
-    ui.ChaseCamera = camera;
+    ui.ChaseCamera = parts->camera;
     AudioSource& zoneSound = GameObject::Create("ZoneSound").AddComponent<AudioSource>();
     zoneSound.clip = SoundSynth::Get(Sounds::RingFill);
     zoneSound.loop = true;
     ui.ParkingAudio = zoneSound;
     BuildBriefing(canvas);  // first, so the pause and result panels draw over it
-    DrivingHud& hud = canvas.GetGameObject().AddComponent<DrivingHud>();
-    BuildHud(ui, keys, hud, canvas);
-
+  }, 1.0f);
+  build.AddStep([parts] {
+    Canvas* canvas = parts->canvas.Get();
+    if (!canvas || !parts->ui || !parts->keys) return;
+    DrivingHud& hud = canvas->GetGameObject().AddComponent<DrivingHud>();
+    BuildHud(*parts->ui, *parts->keys, hud, *canvas);
+  }, 1.0f);
+  build.AddStep([parts] {
+    Canvas* canvas = parts->canvas.Get();
+    if (!canvas) return;
     // The compass follows the chase camera and points at the stop, then at the finish.
     GameObject& compassObject = GameObject::Create("Compass");
-    compassObject.GetTransform().SetParent(&canvas.GetTransform(), false);
+    compassObject.GetTransform().SetParent(&canvas->GetTransform(), false);
     Widget& compassArea = compassObject.AddComponent<Widget>();
     compassArea.SetRect(760, 290, 220, 220);  // under the pause button
     compassArea.SetAnchor(Anchor::TopRight());
@@ -331,7 +359,7 @@ void Build(SceneBuild& build) {
     CompassGuide& guide = compassObject.AddComponent<CompassGuide>();
     guide.compass = compass;
     guide.beacon = BuildBeacon();
-    BuildMinimap(canvas);
+    BuildMinimap(*canvas);
   }, 1.0f);
   build.AddStep([] { LoaderPanel::Build(); }, 0.2f);
 }

@@ -474,13 +474,6 @@ void BuildMissingGarage() {
 
 }  // namespace
 
-void BuildGarage(const std::vector<BusModel>& buses, const GarageLayout& layout) {
-  BuildHall(layout);
-  BuildCamera(layout.camera, Layers::Mask(Layers::kBuildings));
-  const BusMaterials materials = MakeBusMaterials(layout, buses.size());
-  BuildScreen(buses, layout, materials);
-}
-
 void Build(SceneBuild& build) {
   // The buses are BusCatalog's, the same list the missions drive; an empty list means
   // buses.json is bad, and BusCatalog has said why.
@@ -492,10 +485,12 @@ void Build(SceneBuild& build) {
     LoaderPanel::Build();
     return;
   }
-  build.AddStep([&buses, l = std::move(*layout)] {
-    BuildGarage(buses, l);
-    LoaderPanel::Build();
-  });
+  // The hall, the camera, then the buses on show with their screen: each its own slice.
+  auto l = std::make_shared<const GarageLayout>(std::move(*layout));
+  build.AddStep([l] { BuildHall(*l); }, 1.0f);  // with the physics world, made with its first collider
+  build.AddStep([l] { BuildCamera(l->camera, Layers::Mask(Layers::kBuildings)); }, 0.25f);
+  build.AddStep([&buses, l] { BuildScreen(buses, *l, MakeBusMaterials(*l, buses.size())); });
+  build.AddStep([] { LoaderPanel::Build(); }, 0.2f);
 }
 
 }  // namespace GarageScene

@@ -4,17 +4,10 @@
 // designer values come from BusCatalog (buses.json) and GarageLayout (garage.json).
 #pragma once
 
-#include <vector>
-
-struct BusModel;
-struct GarageLayout;
 class SceneBuild;
 
 namespace GarageScene {
 
 void Build(SceneBuild& build);
-// Builds the garage of `buses` in `layout` (both already checked, the layout for these buses)
-// into the scene being built.
-void BuildGarage(const std::vector<BusModel>& buses, const GarageLayout& layout);
 
 }  // namespace GarageScene

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Debug.h"
+#include "platform/SceneManager.h"
 #include "platform/audio/AudioClip.h"
 
 namespace {
@@ -46,6 +47,24 @@ class LowPass {
 std::vector<float> Buffer(float seconds) { return std::vector<float>(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f); }
 float TimeOf(size_t i) { return static_cast<float>(i) / kRate; }
 
+// A sine at `hz` from `phase` (radians), carried from sample to sample by one rotation, so a
+// long clip takes no sine per sample (clips are made while a scene loads).
+struct Phasor {
+  Phasor(double hz, double phase) {
+    const double step = 2.0 * 3.14159265358979323846 * hz / static_cast<double>(kRate);
+    cosine = std::cos(phase);
+    sine = std::sin(phase);
+    stepCos = std::cos(step);
+    stepSin = std::sin(step);
+  }
+  void Turn() {
+    const double c = cosine * stepCos - sine * stepSin;
+    sine = sine * stepCos + cosine * stepSin;
+    cosine = c;
+  }
+  double cosine, sine, stepCos, stepSin;
+};
+
 // Scales to a common peak, so every clip is equally loud at volume 1 and none clips.
 void Normalise(std::vector<float>& s) {
   float peak = 0;
@@ -66,12 +85,18 @@ void Fade(std::vector<float>& s, float inSeconds, float outSeconds) {
 std::vector<float> EngineHum() {
   std::vector<float> s = Buffer(1.0f);
   constexpr std::array<float, 8> amp = {1.0f, 0.7f, 0.55f, 0.3f, 0.25f, 0.12f, 0.08f, 0.05f};
+  std::vector<Phasor> harmonics;
+  for (size_t h = 0; h < amp.size(); ++h) harmonics.emplace_back(45.0 * static_cast<double>(h + 1), static_cast<double>(h));
+  Phasor wobbleWave(5.0, 0.0);
   for (size_t i = 0; i < s.size(); ++i) {
-    const float t = TimeOf(i);
-    float v = 0;
-    for (size_t h = 0; h < amp.size(); ++h) v += amp[h] * std::sin(kTwoPi * 45.0f * static_cast<float>(h + 1) * t + static_cast<float>(h));
-    const float wobble = 0.85f + 0.15f * std::sin(kTwoPi * 5.0f * t);
-    s[i] = std::tanh(1.4f * v * wobble);
+    double v = 0;
+    for (size_t h = 0; h < amp.size(); ++h) {
+      v += amp[h] * harmonics[h].sine;
+      harmonics[h].Turn();
+    }
+    const double wobble = 0.85 + 0.15 * wobbleWave.sine;
+    wobbleWave.Turn();
+    s[i] = std::tanh(static_cast<float>(1.4 * v * wobble));
   }
   Normalise(s);
   return s;
@@ -116,13 +141,23 @@ std::vector<float> TypeTick(bool bright) {
 // overdriven like a small loudspeaker horn.
 std::vector<float> Horn() {
   std::vector<float> s = Buffer(0.9f);
+  // The harmonics of each note from its fundamental by sin((h + 1)a) = 2 cos(a) sin(ha) -
+  // sin((h - 1)a).
+  Phasor notes[2] = {Phasor(370.0, 0.0), Phasor(466.0, 0.0)};
   for (size_t i = 0; i < s.size(); ++i) {
-    const float t = TimeOf(i);
-    float v = 0;
-    for (float f : {370.0f, 466.0f}) {
-      for (int h = 1; h <= 6; ++h) v += std::sin(kTwoPi * f * static_cast<float>(h) * t) / static_cast<float>(h);
+    double v = 0;
+    for (Phasor& note : notes) {
+      const double twoCos = 2.0 * note.cosine;
+      double before = 0, now = note.sine;
+      for (int h = 1; h <= 6; ++h) {
+        v += now / h;
+        const double next = twoCos * now - before;
+        before = now;
+        now = next;
+      }
+      note.Turn();
     }
-    s[i] = std::tanh(0.6f * v);
+    s[i] = std::tanh(0.6f * static_cast<float>(v));
   }
   Fade(s, 0.02f, 0.08f);
   Normalise(s);
@@ -259,4 +294,9 @@ std::span<const std::string_view> SoundSynth::Names() { return kNames; }
 
 void SoundSynth::MakeAll() {
   for (std::string_view n : kNames) Get(n);
+}
+
+void SoundSynth::AddMakeSteps(SceneBuild& build, std::initializer_list<std::string_view> names) {
+  // The longest clip (a second of the engine's hum) takes about a millisecond to make.
+  for (std::string_view name : names) build.AddStep([name] { Get(name); }, 0.5f);
 }

@@ -2,11 +2,13 @@
 // clips are made once per process and shared; content looks them up by name.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string_view>
 
 class AudioClip;
+class SceneBuild;
 
 // The names content uses.
 namespace Sounds {
@@ -30,6 +32,9 @@ class SoundSynth {
   static std::span<const std::string_view> Names();
   // Makes every clip now, so the first play of a scene does not pay for it.
   static void MakeAll();
+  // Adds a load slice for each named clip that makes it (once per process), so a scene whose
+  // objects take the clip when they wake does not make it in its first frame.
+  static void AddMakeSteps(SceneBuild& build, std::initializer_list<std::string_view> names);
   // A fresh, unshared copy of the named clip (the bank and the benchmark use it); null when
   // the name is unknown.
   static std::shared_ptr<const AudioClip> Make(std::string_view name);

@@ -1,6 +1,9 @@
 #include "frontend/LoadingManager.h"
 
+#include <cstdio>
+
 #include "frontend/Splash.h"
+#include "platform/Debug.h"
 #include "game/PrefKeys.h"
 #include "platform/Application.h"
 #include "platform/PreferenceStore.h"
@@ -10,6 +13,16 @@
 
 void LoadingManager::Start() {
   instance = this;
+  if (pressPending_ && lastPress_.loadBegun && lastPress_.scene == SceneManager::ActiveSceneName()) {
+    pressPending_ = false;
+    using Seconds = std::chrono::duration<double>;
+    const auto now = std::chrono::steady_clock::now();
+    char line[160];
+    std::snprintf(line, sizeof line, "scene loader: '%s' up %.3f s after the press (the load itself %.3f s)",
+                  lastPress_.scene.c_str(), Seconds(now - lastPress_.pressed).count(),
+                  Seconds(now - lastPress_.loadStarted).count());
+    Debug::Log(line);
+  }
   if (PreferenceStore::GetInt(PrefKeys::UnlockedMission, 0) < AdvertisementAfterMissions) {
     if (GameObject* ad = Advertisement.Get()) ad->SetActive(false);
   }
@@ -19,6 +32,11 @@ void LoadingManager::LoadScene(std::string Scene) {
   Time::SetTimeScale(1.0f);
   AudioListener::SetPause(false);
   SceneName = std::move(Scene);
+  // Timed from this loader's first press; a later press only changes the scene.
+  if (!pressed_) lastPress_ = Press{SceneName, std::chrono::steady_clock::now(), {}, false};
+  lastPress_.scene = SceneName;
+  pressed_ = true;
+  pressPending_ = true;
   if (GameObject* panel = LoadingPanel.Get()) panel->SetActive(true);
   StartCoroutine(Delay());
 }
@@ -39,6 +57,10 @@ void LoadingManager::Update() {
 TimedRoutine LoadingManager::LoadNewScene(std::string sceneName) {
   auto operation = SceneManager::LoadSceneAsync(sceneName);
   if (!operation) co_return;
+  if (pressPending_ && lastPress_.scene == sceneName) {
+    lastPress_.loadStarted = std::chrono::steady_clock::now();
+    lastPress_.loadBegun = true;
+  }
   while (!operation->IsDone()) {
     if (Slider* bar = sliderBar.Get()) bar->SetValue(Splash::BarValue(operation->Progress()));
     co_await NextFrame{};

@@ -2,6 +2,7 @@
 // 2 seconds, then loads the named scene behind a progress bar. Reached as `instance`.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/Behaviour.h"
@@ -41,6 +42,19 @@ class LoadingManager : public Behaviour {
   TimedRoutine Delay();
   TimedRoutine LoadNewScene(std::string sceneName);
 
+  // The last press of the run, for the one log line the next scene's loader writes when it
+  // starts: wall-clock seconds from the press to the new scene's first frame, and of that the
+  // asynchronous load alone (after the fixed wait).
+  struct Press {
+    std::string scene;
+    std::chrono::steady_clock::time_point pressed;
+    std::chrono::steady_clock::time_point loadStarted;
+    bool loadBegun;
+  };
+  static inline Press lastPress_;
+  static inline bool pressPending_ = false;
+
+  bool pressed_ = false;   // LoadScene has been called on this loader
   bool loadScene = false;  // the load has been started
   std::string SceneName;   // target of the last request
   bool loading = false;    // the delay after the request has passed

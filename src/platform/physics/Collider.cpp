@@ -4,12 +4,18 @@
 
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-Collider::Collider() = default;
+// The physics world is made with the first collider, which a scene's load slice makes, rather
+// than when that collider wakes with its scene: making Bullet's world takes some milliseconds,
+// which would lengthen the frame the scene starts in.
+Collider::Collider() {
+  if (Engine::Exists()) PhysicsWorld::Get();
+}
 
 Collider::~Collider() {
   if (registered_ && world_) world_->Unregister(*this);

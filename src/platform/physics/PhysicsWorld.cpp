@@ -96,16 +96,28 @@ struct PhysicsWorld::Event {
   Vector3 velocityB;
 };
 
+namespace {
+// Bullet's pools of contact manifolds and collision algorithms: made (every entry touched)
+// with the world, in a scene's load; past them Bullet takes more from the heap. Its default of
+// 4,096 each took 2.7 ms to make, 1,024 takes 0.7 ms.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0, -9.81f, 0));
-  // Static colliders are re-boxed by hand when they move; without this Bullet re-boxes
-  // every one of them every step.
+  // Static colliders are re-boxed by hand when they move; without this (and their sleep)
+  // Bullet re-boxes every one of them every step.
   world_->setForceUpdateAllAabbs(false);
   // A press of the pointer reaches the object whose collider lies under it.
   Input::SetPointerPicker([](Vector2 p) { return Physics::PickObject(p); });
@@ -354,7 +366,10 @@ void PhysicsWorld::Place(Collider& c) {
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
       c.object_->forceActivationState(DISABLE_DEACTIVATION);
     } else {
+      // Asleep, as Bullet puts a static rigid body: it re-boxes only awake objects each step,
+      // and this one is re-boxed here and in PushPoses when the game moves it.
       c.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      c.object_->forceActivationState(ISLAND_SLEEPING);
     }
     c.object_->setWorldTransform(ToBt(t.TransformPoint(c.center_), pose.rotation));
     world_->addCollisionObject(c.object_.get(), c.trigger_ ? kTriggerGroup : kStaticGroup,
