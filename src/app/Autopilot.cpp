@@ -219,7 +219,7 @@ bool Autopilot::StartMission() {
   boarded_ = 0;
   resultPressed_ = false;
   people_.clear();
-  peopleRefresh_ = 0;
+  peopleFound_ = -1;
   // The scene's traffic, when it is on (the switch acts as the scene starts).
   TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
   traffic_ = traffic ? Handle<TrafficManager>(traffic) : Handle<TrafficManager>();
@@ -291,12 +291,10 @@ float Autopilot::PeopleAhead(VehicleController& bus) {
   const float halfLength = bus.Tuning.wheelbaseM * 0.5f + 3.0f;
   const float halfWidth = 1.3f;
   float limit = 1e9f;
-  for (const Handle<GameObject>& h : people_) {
-    GameObject* p = h.Get();
-    if (!p || !p->ActiveInHierarchy()) continue;
-    const AICharacterControl* ai = p->GetComponent<AICharacterControl>();
-    if (!ai || ai->IsDead()) continue;
-    const Vector3 local = t.InverseTransformPoint(p->GetTransform().Position());
+  for (const Handle<AICharacterControl>& h : people_) {
+    const AICharacterControl* ai = h.Get();
+    if (!ai || ai->IsDead() || !ai->GetGameObject().ActiveInHierarchy()) continue;
+    const Vector3 local = t.InverseTransformPoint(ai->GetTransform().Position());
     const float ahead = local.z - halfLength;
     if (ahead < -1.0f || ahead > 30.0f) continue;
     // The corridor widens a little ahead, where the bus's path may bend.
@@ -402,10 +400,10 @@ void Autopilot::Drive() {
     return;
   }
 
-  if (peopleRefresh_-- <= 0) {
+  if (peopleFound_ < 0 || Time::GameTime() - peopleFound_ > kPeopleRefreshSeconds) {
     people_.clear();
-    for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai->GetGameObject());
-    peopleRefresh_ = 30;
+    for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai);
+    peopleFound_ = Time::GameTime();
   }
 
   along_ = route_.Project(bus->GetTransform().Position(), along_);

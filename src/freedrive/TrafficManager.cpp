@@ -345,6 +345,22 @@ float TrafficManager::PersonAhead(size_t self) const {
 }
 
 bool TrafficManager::MayCross(size_t self) const {
+  if (!CouldCross(self)) return false;
+  const Car& me = cars_[self];
+  const int crossing = Network.lanes[static_cast<size_t>(me.lane)].to;
+  // First come, first served among the cars that could go: one held up itself (the bus
+  // stands at the start of the lane it wants) lets the others by rather than hold them.
+  for (size_t i = 0; i < cars_.size(); ++i) {
+    const Car& other = cars_[i];
+    if (i == self || other.crossing || other.waitingSince < 0 || other.stoppedSeconds < Settings.stopSeconds) continue;
+    if (Network.lanes[static_cast<size_t>(other.lane)].to != crossing) continue;
+    if (other.waitingSince > me.waitingSince || (other.waitingSince == me.waitingSince && i > self)) continue;
+    if (CouldCross(i)) return false;
+  }
+  return true;
+}
+
+bool TrafficManager::CouldCross(size_t self) const {
   const Car& me = cars_[self];
   if (me.stoppedSeconds < Settings.stopSeconds) return false;
   const int crossing = Network.lanes[static_cast<size_t>(me.lane)].to;
@@ -358,15 +374,7 @@ bool TrafficManager::MayCross(size_t self) const {
     const Car& other = cars_[i];
     if (i != self && !other.crossing && other.lane == me.nextLane && other.along < room) return false;
   }
-  if (PlayerNear(Network.lanes[static_cast<size_t>(me.nextLane)].start, room * 0.5f)) return false;
-  // First come, first served among the cars that could go.
-  for (size_t i = 0; i < cars_.size(); ++i) {
-    const Car& other = cars_[i];
-    if (i == self || other.crossing || other.waitingSince < 0 || other.stoppedSeconds < Settings.stopSeconds) continue;
-    if (Network.lanes[static_cast<size_t>(other.lane)].to != crossing) continue;
-    if (other.waitingSince < me.waitingSince || (other.waitingSince == me.waitingSince && i < self)) return false;
-  }
-  return true;
+  return !PlayerNear(Network.lanes[static_cast<size_t>(me.nextLane)].start, room * 0.5f);
 }
 
 bool TrafficManager::InView(Vector3 point) const {

@@ -109,6 +109,8 @@ class TrafficManager : public Behaviour {
   float FreeAhead(size_t self) const;
   float PersonAhead(size_t self) const;
   bool MayCross(size_t self) const;
+  // Everything MayCross asks but its turn among the cars waiting at the same crossing.
+  bool CouldCross(size_t self) const;
   bool PlayerNear(Vector3 center, float halfSize) const;
   bool BusFollows(const Car& car) const;
   bool BusTakesCrossing(const Car& car, int crossing) const;
