@@ -5,7 +5,7 @@
 // The extra walkers are drawn on the city's sidewalks as the mission draws its own ("near"
 // 0), or only on those within the crowd's near radius of the bus, so every one of them is
 // ticked every frame ("near" 1). The counters give the agents the frame really moved: near
-// (every frame), far (one frame in four) and waiting (every crowd full), and the slowest
+// (every frame), far (one frame in eight) and waiting (every crowd full), and the slowest
 // frame measured.
 #include <benchmark/benchmark.h>
 

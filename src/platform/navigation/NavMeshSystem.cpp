@@ -267,8 +267,10 @@ bool NavMeshSystem::Place(NavMeshAgent& agent, Vector3 position, int crowd, bool
   params.collisionQueryRange = params.radius * 12.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // Far agents only follow their paths: no one sees them steer round each other out there.
+  params.updateFlags = crowd == 0 ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION
+                                  : DT_CROWD_ANTICIPATE_TURNS;
   params.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
   params.queryFilterType = static_cast<unsigned char>(FilterFor(agent.areaMask_));
   params.userData = &agent;

@@ -30,7 +30,7 @@ class NavMeshSystem final : public EngineSystem {
     // ticked every farIntervalFrames frames, in farIntervalFrames crowds taking turns.
     float farRadiusM = std::numeric_limits<float>::infinity();  // infinity: every agent is near
     float farHysteresisM = 5.0f;     // an agent goes far beyond radius + this, near within radius
-    int farIntervalFrames = 4;       // [Limit: 1..16]
+    int farIntervalFrames = 8;       // [Limit: 1..16]
     int maxMigrationsPerFrame = 16;  // near/far moves a frame, each costs a path search
     float maxStepSeconds = 0.25f;    // a longer crowd step is cut to this (a hitch)
     int avoidanceQuality = 1;        // DetourCrowd's avoidance sampling, 0 cheap .. 3 best
@@ -165,8 +165,9 @@ class NavMeshSystem final : public EngineSystem {
 // each is ticked every farIntervalFrames frames with the time gathered since its last tick
 // (capped at maxStepSeconds), so the cost of far agents is spread evenly over the frames.
 // Between ticks the objects of far agents move on along their velocity, so they glide
-// instead of jumping; an object something else moves (a motor) is left to it. Agents only
-// steer round others of their own crowd, which is invisible at that distance. Moving between
+// instead of jumping; an object something else moves (a motor) is left to it. Far agents
+// only follow their paths: they neither steer round each other nor shorten their paths as
+// they go, which no one sees at that distance and which is most of a crowd tick's cost. Moving between
 // near and far rebuilds an agent's path (PathPending is true again until its new crowd has
 // searched it), so moves are capped per frame and have a hysteresis band. Without a focus,
 // or with an infinite radius, far agents move back near at the same capped rate.
