@@ -26,6 +26,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/navigation/NavMeshSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
@@ -219,7 +220,7 @@ bool Autopilot::StartMission() {
   boarded_ = 0;
   resultPressed_ = false;
   people_.clear();
-  peopleFound_ = -1;
+  peopleFound_ = false;
   // The scene's traffic, when it is on (the switch acts as the scene starts).
   TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
   traffic_ = traffic ? Handle<TrafficManager>(traffic) : Handle<TrafficManager>();
@@ -400,11 +401,16 @@ void Autopilot::Drive() {
     return;
   }
 
-  if (peopleFound_ < 0 || Time::GameTime() - peopleFound_ > kPeopleRefreshSeconds) {
+  // Every pedestrian walks on the navigation mesh: one more agent than counted may be a new
+  // one (or a passenger), and only then is it worth a search.
+  const NavMeshSystem* navigation = NavMeshSystem::Current();
+  const int walkers = navigation ? navigation->RegisteredAgentCount() : 0;
+  if (!peopleFound_ || walkers > walkersCounted_) {
     people_.clear();
     for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai);
-    peopleFound_ = Time::GameTime();
+    peopleFound_ = true;
   }
+  walkersCounted_ = walkers;
 
   along_ = route_.Project(bus->GetTransform().Position(), along_);
   if (along_ > bestAlong_ + 1.0f) {
