@@ -251,7 +251,7 @@ void BM_PedestrianCrowdSystemVsBare(benchmark::State& state) {
 BENCHMARK(BM_PedestrianCrowdSystemVsBare)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // 500 pedestrians, all ticked every frame (no focus) or only those within 80 m of a focus
-// (the bus) driving down the middle street, the rest every 4 frames in turns. Mean and worst
+// (the bus) driving down the middle street, the rest every 8 frames in turns. Mean and worst
 // navigation frame.
 void BM_FiveHundredPedestrians(benchmark::State& state) {
   const bool far = state.range(0) != 0;

@@ -26,6 +26,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/navigation/NavMeshSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
@@ -219,7 +220,7 @@ bool Autopilot::StartMission() {
   boarded_ = 0;
   resultPressed_ = false;
   people_.clear();
-  peopleRefresh_ = 0;
+  peopleFound_ = false;
   // The scene's traffic, when it is on (the switch acts as the scene starts).
   TrafficManager* traffic = Object::FindObjectOfType<TrafficManager>();
   traffic_ = traffic ? Handle<TrafficManager>(traffic) : Handle<TrafficManager>();
@@ -291,12 +292,10 @@ float Autopilot::PeopleAhead(VehicleController& bus) {
   const float halfLength = bus.Tuning.wheelbaseM * 0.5f + 3.0f;
   const float halfWidth = 1.3f;
   float limit = 1e9f;
-  for (const Handle<GameObject>& h : people_) {
-    GameObject* p = h.Get();
-    if (!p || !p->ActiveInHierarchy()) continue;
-    const AICharacterControl* ai = p->GetComponent<AICharacterControl>();
-    if (!ai || ai->IsDead()) continue;
-    const Vector3 local = t.InverseTransformPoint(p->GetTransform().Position());
+  for (const Handle<AICharacterControl>& h : people_) {
+    const AICharacterControl* ai = h.Get();
+    if (!ai || ai->IsDead() || !ai->GetGameObject().ActiveInHierarchy()) continue;
+    const Vector3 local = t.InverseTransformPoint(ai->GetTransform().Position());
     const float ahead = local.z - halfLength;
     if (ahead < -1.0f || ahead > 30.0f) continue;
     // The corridor widens a little ahead, where the bus's path may bend.
@@ -402,11 +401,16 @@ void Autopilot::Drive() {
     return;
   }
 
-  if (peopleRefresh_-- <= 0) {
+  // Every pedestrian walks on the navigation mesh: one more agent than counted may be a new
+  // one (or a passenger), and only then is it worth a search.
+  const NavMeshSystem* navigation = NavMeshSystem::Current();
+  const int walkers = navigation ? navigation->RegisteredAgentCount() : 0;
+  if (!peopleFound_ || walkers > walkersCounted_) {
     people_.clear();
-    for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai->GetGameObject());
-    peopleRefresh_ = 30;
+    for (AICharacterControl* ai : Object::FindObjectsOfType<AICharacterControl>()) people_.emplace_back(ai);
+    peopleFound_ = true;
   }
+  walkersCounted_ = walkers;
 
   along_ = route_.Project(bus->GetTransform().Position(), along_);
   if (along_ > bestAlong_ + 1.0f) {

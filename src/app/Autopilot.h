@@ -21,6 +21,7 @@
 #include "platform/Handle.h"
 #include "platform/Signal.h"
 
+class AICharacterControl;
 class BusStopScript;
 class TrafficManager;
 class GameObject;
@@ -117,8 +118,12 @@ class Autopilot {
   float wanted_ = 0;        // the speed it last aimed for, m/s
   float peopleLimit_ = 1e9f;  // the speed people ahead allowed, m/s
   std::vector<float> crossings_;  // route distances that lie on zebra crossings
-  std::vector<Handle<GameObject>> people_;  // wandering pedestrians, refreshed now and then
+  // The wandering pedestrians, found as the mission starts (a search of every object) and
+  // again only when more walkers than were last counted are on foot; the dead and removed
+  // are skipped.
+  std::vector<Handle<AICharacterControl>> people_;
+  bool peopleFound_ = false;
+  int walkersCounted_ = 0;  // the navigation's registered agents, at most as many as then
   Handle<TrafficManager> traffic_;          // the streets' cars, when the traffic is on
   double crossingCarSince_ = -1;            // a car has stood on a crossing in the bus's way since
-  int peopleRefresh_ = 0;
 };

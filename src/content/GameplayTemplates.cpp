@@ -297,15 +297,14 @@ void Props(GameObject& mission, const MissionPlan& m, int index) {
   }
 }
 
-// Somewhere on a sidewalk, drawn with the game's seeded random numbers.
+}  // namespace
+
 Vector3 SidewalkPoint() {
   static const std::vector<Rect2> walks = CityBuilder::City().SidewalkRects();
   if (walks.empty()) return {};
   const Rect2& r = walks[static_cast<size_t>(Random::Range(0, static_cast<int>(walks.size())))];
   return {Random::Range(r.minX + 0.5f, r.maxX - 0.5f), kCurbHeight, Random::Range(r.minZ + 0.5f, r.maxZ - 0.5f)};
 }
-
-}  // namespace
 
 Template Pedestrian() {
   return Template("Pedestrian", []() -> GameObject& {

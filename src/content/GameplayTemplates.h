@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/Template.h"
 
 struct BusModel;
@@ -22,5 +23,8 @@ Template Mission(const MissionPlan& plan, int index);
 std::vector<Template> Missions();
 // A pedestrian that wanders the sidewalks and dies under a bus.
 Template Pedestrian();
+// Somewhere on a sidewalk of the mission city, where the missions put their pedestrians,
+// drawn with the game's seeded random numbers.
+Vector3 SidewalkPoint();
 
 }  // namespace GameplayTemplates

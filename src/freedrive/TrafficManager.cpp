@@ -287,15 +287,13 @@ float TrafficManager::PersonAhead(size_t self) const {
   const float look = Settings.lookAheadM + Settings.carLengthM;
   // Most people are far from most cars: the path is worked out only for a car someone is near.
   const Vector3 here = Flat(me.position);
-  bool anyone = false;
-  for (const Person& p : people_) {
+  std::vector<const Person*>& near = nearScratch_;
+  near.clear();
+  ForPeopleNear(here, [&](const Person& p) {
     const float reach = look + p.radius;
-    if ((Flat(p.position) - here).SqrMagnitude() <= reach * reach) {
-      anyone = true;
-      break;
-    }
-  }
-  if (!anyone) return kNoPerson;
+    if ((Flat(p.position) - here).SqrMagnitude() <= reach * reach) near.push_back(&p);
+  });
+  if (near.empty()) return kNoPerson;
 
   constexpr int kCurveSteps = 8;
   Vector3 path[kCurveSteps + 3];
@@ -315,10 +313,9 @@ float TrafficManager::PersonAhead(size_t self) const {
 
   const float beside = Settings.carWidthM * 0.5f + kPeopleMarginM;
   float nearest = kNoPerson;
-  for (const Person& p : people_) {
+  for (const Person* person : near) {
+    const Person& p = *person;
     const Vector3 at = Flat(p.position);
-    const float reach = look + p.radius;
-    if ((at - here).SqrMagnitude() > reach * reach) continue;
     float before = 0;  // path metres up to the segment
     for (int k = 0; k + 1 < points && before < look; ++k) {
       const Vector3 a = Flat(path[k]), b = Flat(path[k + 1]);
@@ -345,6 +342,22 @@ float TrafficManager::PersonAhead(size_t self) const {
 }
 
 bool TrafficManager::MayCross(size_t self) const {
+  if (!CouldCross(self)) return false;
+  const Car& me = cars_[self];
+  const int crossing = Network.lanes[static_cast<size_t>(me.lane)].to;
+  // First come, first served among the cars that could go: one held up itself (the bus
+  // stands at the start of the lane it wants) lets the others by rather than hold them.
+  for (size_t i = 0; i < cars_.size(); ++i) {
+    const Car& other = cars_[i];
+    if (i == self || other.crossing || other.waitingSince < 0 || other.stoppedSeconds < Settings.stopSeconds) continue;
+    if (Network.lanes[static_cast<size_t>(other.lane)].to != crossing) continue;
+    if (other.waitingSince > me.waitingSince || (other.waitingSince == me.waitingSince && i > self)) continue;
+    if (CouldCross(i)) return false;
+  }
+  return true;
+}
+
+bool TrafficManager::CouldCross(size_t self) const {
   const Car& me = cars_[self];
   if (me.stoppedSeconds < Settings.stopSeconds) return false;
   const int crossing = Network.lanes[static_cast<size_t>(me.lane)].to;
@@ -358,15 +371,7 @@ bool TrafficManager::MayCross(size_t self) const {
     const Car& other = cars_[i];
     if (i != self && !other.crossing && other.lane == me.nextLane && other.along < room) return false;
   }
-  if (PlayerNear(Network.lanes[static_cast<size_t>(me.nextLane)].start, room * 0.5f)) return false;
-  // First come, first served among the cars that could go.
-  for (size_t i = 0; i < cars_.size(); ++i) {
-    const Car& other = cars_[i];
-    if (i == self || other.crossing || other.waitingSince < 0 || other.stoppedSeconds < Settings.stopSeconds) continue;
-    if (Network.lanes[static_cast<size_t>(other.lane)].to != crossing) continue;
-    if (other.waitingSince < me.waitingSince || (other.waitingSince == me.waitingSince && i < self)) return false;
-  }
-  return true;
+  return !PlayerNear(Network.lanes[static_cast<size_t>(me.nextLane)].start, room * 0.5f);
 }
 
 bool TrafficManager::InView(Vector3 point) const {
@@ -383,8 +388,33 @@ void TrafficManager::GatherPeople() {
   people_.clear();
   const NavMeshSystem* navigation = NavMeshSystem::Current();
   if (!navigation) return;
+  float widest = 0;
   for (const NavMeshAgent* agent : navigation->Agents()) {
-    people_.push_back({agent->GetTransform().Position(), agent->Radius()});
+    people_.push_back({agent->GetTransform().Position(), agent->Radius(), 0, 0});
+    widest = std::max(widest, agent->Radius());
+  }
+  // Anyone a driver can see is then in the car's square or one beside it.
+  peopleCellM_ = Settings.lookAheadM + Settings.carLengthM + widest + 1.0f;
+  for (Person& p : people_) {
+    p.cellX = static_cast<int>(std::floor(p.position.x / peopleCellM_));
+    p.cellZ = static_cast<int>(std::floor(p.position.z / peopleCellM_));
+  }
+  std::sort(people_.begin(), people_.end(),
+            [](const Person& a, const Person& b) { return a.cellX != b.cellX ? a.cellX < b.cellX : a.cellZ < b.cellZ; });
+}
+
+template <class F>
+void TrafficManager::ForPeopleNear(Vector3 point, F&& visit) const {
+  if (!std::isfinite(point.x) || !std::isfinite(point.z)) return;
+  const int x = static_cast<int>(std::floor(point.x / peopleCellM_));
+  const int z = static_cast<int>(std::floor(point.z / peopleCellM_));
+  auto before = [](const Person& p, std::pair<int, int> cell) {
+    return p.cellX != cell.first ? p.cellX < cell.first : p.cellZ < cell.second;
+  };
+  for (int cx = x - 1; cx <= x + 1; ++cx) {
+    auto from = std::lower_bound(people_.begin(), people_.end(), std::pair{cx, z - 1}, before);
+    auto to = std::lower_bound(from, people_.end(), std::pair{cx, z + 2}, before);
+    for (auto it = from; it != to; ++it) visit(*it);
   }
 }
 

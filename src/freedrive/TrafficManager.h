@@ -86,6 +86,7 @@ class TrafficManager : public Behaviour {
   struct Person {
     Vector3 position;
     float radius;
+    int cellX, cellZ;  // square of the people grid it stands in
   };
   struct Far {  // a car out of the ring round the bus
     size_t car;
@@ -109,18 +110,28 @@ class TrafficManager : public Behaviour {
   float FreeAhead(size_t self) const;
   float PersonAhead(size_t self) const;
   bool MayCross(size_t self) const;
+  // Everything MayCross asks but its turn among the cars waiting at the same crossing.
+  bool CouldCross(size_t self) const;
   bool PlayerNear(Vector3 center, float halfSize) const;
   bool BusFollows(const Car& car) const;
   bool BusTakesCrossing(const Car& car, int crossing) const;
   bool InView(Vector3 point) const;
   void GatherPeople();
+  // Calls visit(person) for everyone in the grid squares round `point` (every one nearer
+  // than a square's side, and some farther).
+  template <class F>
+  void ForPeopleNear(Vector3 point, F&& visit) const;
   void KeepNearby();
   GameObject* FindPlayer();
 
   std::vector<Car> cars_;
   std::vector<int> holders_;
   std::vector<bool> closed_;
-  std::vector<Person> people_;  // the people on foot this frame
+  // The people on foot this frame, by grid square (x, then z): a car looks only at those in
+  // the squares round it. A square's side is as far as a driver looks, and a person's reach.
+  std::vector<Person> people_;
+  float peopleCellM_ = 1;
+  mutable std::vector<const Person*> nearScratch_;  // PersonAhead's, kept to save allocating
   std::array<Vector3, 5> busPoints_;  // this frame's bus, as points along its length
   Vector3 busForward_;
   float busSpeed_ = 0;  // m/s

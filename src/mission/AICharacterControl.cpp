@@ -31,8 +31,13 @@ void AICharacterControl::Update() {
   if (shoveLeft_ > 0) Shove(Time::DeltaTime());
   NavMeshAgent* a = agent.Get();
   if (!a || !a->IsActiveAndEnabled()) return;
-  if (!a->PathPending()) MuckAbout();
   HumanoidMotor* motor = character.Get();
+  if (a->IsWaitingForCrowd()) {
+    // No place in the crowd yet: it stands, and draws no targets it could not walk to.
+    if (motor) motor->Move(Vector3::Zero(), false, false);
+    return;
+  }
+  if (!a->PathPending()) MuckAbout();
   if (!motor) return;
   if (a->RemainingDistance() > a->StoppingDistance()) {
     motor->Move(a->DesiredVelocity() / 2.0f, false, false);

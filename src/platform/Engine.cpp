@@ -59,7 +59,8 @@ Engine::~Engine() {
   routines_.clear();
   // Owned systems go last, newest first: components have already let go of them.
   while (!ownedSystems_.empty()) {
-    RemoveSystem(ownedSystems_.back().get());
+    RemoveSystem(ownedSystems_.back().system.get());
+    systemsByType_[ownedSystems_.back().slot] = nullptr;
     ownedSystems_.pop_back();
   }
   gCurrent = nullptr;
@@ -71,6 +72,11 @@ Engine& Engine::Current() {
 }
 
 bool Engine::Exists() { return gCurrent != nullptr; }
+
+size_t Engine::NextSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
 
 void Engine::AddSystem(EngineSystem* system) {
   auto at = std::upper_bound(systems_.begin(), systems_.end(), system,

@@ -41,22 +41,24 @@ class Engine {
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
   // A system the engine owns (physics, navigation, audio): made on first use, destroyed after
-  // every object when the engine goes.
+  // every object when the engine goes. Kept by its exact type, so finding one is an index.
   template <class T>
   T& GetOrCreateSystem() {
     if (T* found = FindSystem<T>()) return *found;
     auto made = std::make_unique<T>();
     T& ref = *made;
-    ownedSystems_.push_back(std::move(made));
+    const size_t slot = SystemSlot<T>();
+    if (systemsByType_.size() <= slot) systemsByType_.resize(slot + 1, nullptr);
+    systemsByType_[slot] = &ref;
+    ownedSystems_.push_back({std::move(made), slot});
     AddSystem(&ref);
     return ref;
   }
+  // The owned system of exactly type T, or null.
   template <class T>
   T* FindSystem() const {
-    for (const auto& s : ownedSystems_) {
-      if (T* t = dynamic_cast<T*>(s.get())) return t;
-    }
-    return nullptr;
+    const size_t slot = SystemSlot<T>();
+    return slot < systemsByType_.size() ? static_cast<T*>(systemsByType_[slot]) : nullptr;
   }
 
   SceneManager& Scenes() { return *scenes_; }
@@ -132,8 +134,20 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   Scene* creationTarget_ = nullptr;
+  // A number for each system type, the same in every engine.
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  struct OwnedSystem {
+    std::unique_ptr<EngineSystem> system;
+    size_t slot;
+  };
   std::vector<EngineSystem*> systems_;
-  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+  std::vector<OwnedSystem> ownedSystems_;
+  std::vector<EngineSystem*> systemsByType_;  // owned systems by SystemSlot, null where none
 
   std::vector<Behaviour*> pendingStart_;
   std::vector<Behaviour*> fixedUpdate_;

@@ -28,7 +28,8 @@ void HumanoidMotor::Move(Vector3 velocity, bool crouch, bool jump) {
 
 void HumanoidMotor::FixedUpdate() {
   Transform& t = GetTransform();
-  Rigidbody* body = GetComponent<Rigidbody>();
+  // Only a motor that moves its body needs it (a search of the components).
+  Rigidbody* body = movesBody ? GetComponent<Rigidbody>() : nullptr;
   // Down from a little above the feet, so a foot sunk a few millimetres into the ground still
   // finds it. Characters stand on the ground, never on other people or on their own body.
   const Vector3 from = t.Position() + Vector3(0, kFeetLiftM, 0);

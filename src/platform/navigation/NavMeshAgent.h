@@ -42,6 +42,8 @@ class NavMeshAgent : public Component {
   // False (and the agent off the mesh) when there is no mesh near it.
   bool Warp(Vector3 position);
   bool IsOnNavMesh() const { return crowd_ >= 0; }
+  // Enabled, but every crowd was full: it stands where it is until a place frees, then joins.
+  bool IsWaitingForCrowd() const { return waiting_; }
 
   // ---- settings ----
   float Speed() const { return speed_; }                    // m/s [>= 0]
@@ -89,6 +91,7 @@ class NavMeshAgent : public Component {
   int slot_ = -1;         // place in the system's list, -1 while not registered
   bool hasDestination_ = false;
   bool arrived_ = false;
+  bool waiting_ = false;  // in the system's waiting list
   Vector3 destination_;
   Vector3 written_;       // position the system last gave the object
 };

@@ -67,8 +67,8 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 }  // namespace
 
-NavMeshBuilder::NavMeshBuilder() : settings_() {}
-NavMeshBuilder::NavMeshBuilder(Settings settings) : settings_(settings) {}
+NavMeshBuilder::NavMeshBuilder() = default;
+NavMeshBuilder::NavMeshBuilder(Settings settings) { input_.settings = settings; }
 NavMeshBuilder::~NavMeshBuilder() = default;
 
 bool NavMeshBuilder::AddTriangles(std::span<const Vector3> vertices, std::span<const int> indices,
@@ -91,9 +91,9 @@ bool NavMeshBuilder::AddTriangles(std::span<const Vector3> vertices, std::span<c
   for (size_t i = 0; i < vertices.size(); ++i) {
     if (!Finite(vertices[i])) return reject("vertex " + std::to_string(i) + " is not finite");
   }
-  const int base = static_cast<int>(verts_.size() / 3);
-  for (Vector3 v : vertices) verts_.insert(verts_.end(), {v.x, v.y, v.z});
-  const float minUp = std::cos(std::clamp(settings_.agentMaxSlopeDeg, 0.0f, 89.0f) * Mathf::Deg2Rad);
+  const int base = static_cast<int>(input_.verts.size() / 3);
+  for (Vector3 v : vertices) input_.verts.insert(input_.verts.end(), {v.x, v.y, v.z});
+  const float minUp = std::cos(std::clamp(input_.settings.agentMaxSlopeDeg, 0.0f, 89.0f) * Mathf::Deg2Rad);
   for (size_t t = 0; t < indices.size(); t += 3) {
     const Vector3 a = vertices[static_cast<size_t>(indices[t])];
     const Vector3 b = vertices[static_cast<size_t>(indices[t + 1])];
@@ -101,8 +101,8 @@ bool NavMeshBuilder::AddTriangles(std::span<const Vector3> vertices, std::span<c
     // Either winding: a floor wound clockwise is still a floor.
     const Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
     const bool flat = std::fabs(n.y) >= minUp && n.SqrMagnitude() > 0;
-    areas_.push_back(walkable && flat ? static_cast<unsigned char>(1 + area) : RC_NULL_AREA);
-    tris_.insert(tris_.end(), {base + indices[t], base + indices[t + 1], base + indices[t + 2]});
+    input_.areas.push_back(walkable && flat ? static_cast<unsigned char>(1 + area) : RC_NULL_AREA);
+    input_.tris.insert(input_.tris.end(), {base + indices[t], base + indices[t + 1], base + indices[t + 2]});
   }
   return true;
 }
@@ -114,7 +114,8 @@ void NavMeshBuilder::AddObstacle(Vector3 center, Vector3 size) {
     return;
   }
   const Vector3 h = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
-  solids_.push_back({{center.x - h.x, center.y - h.y, center.z - h.z}, {center.x + h.x, center.y + h.y, center.z + h.z}});
+  input_.solids.insert(input_.solids.end(), {center.x - h.x, center.y - h.y, center.z - h.z, center.x + h.x,
+                                             center.y + h.y, center.z + h.z});
 }
 
 bool NavMeshBuilder::AddSource(const NavMeshSource& source) {
@@ -136,7 +137,7 @@ int NavMeshBuilder::AddSources(const Scene& scene) {
 }
 
 bool NavMeshBuilder::CheckSettings() const {
-  const Settings& s = settings_;
+  const Settings& s = input_.settings;
   auto bad = [](const char* field, float value, const char* range) {
     Debug::LogError(std::string("navmesh: setting ") + field + " is " + std::to_string(value) + ", outside " + range);
     return false;
@@ -160,15 +161,15 @@ bool NavMeshBuilder::Prepare() {
   assert(!prepared_ && "Prepare runs once");
   prepared_ = true;
   if (!CheckSettings()) return false;
-  if (std::none_of(areas_.begin(), areas_.end(), [](unsigned char a) { return a != RC_NULL_AREA; })) {
+  if (std::none_of(input_.areas.begin(), input_.areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; })) {
     Debug::LogError("navmesh: no walkable triangles to build from");
     return false;
   }
-  rcCalcBounds(verts_.data(), static_cast<int>(verts_.size() / 3), bmin_, bmax_);
+  rcCalcBounds(input_.verts.data(), static_cast<int>(input_.verts.size() / 3), bmin_, bmax_);
   // Headroom above the highest floor, so walkers standing there fit in the tiles' bounds.
-  bmax_[1] += settings_.agentHeightM;
-  const float cs = settings_.cellSizeM;
-  tileCells_ = static_cast<int>(std::lround(settings_.tileSizeM / cs));
+  bmax_[1] += input_.settings.agentHeightM;
+  const float cs = input_.settings.cellSizeM;
+  tileCells_ = static_cast<int>(std::lround(input_.settings.tileSizeM / cs));
   const float tileWorld = static_cast<float>(tileCells_) * cs;
   tilesX_ = std::max(1, static_cast<int>(std::ceil((bmax_[0] - bmin_[0]) / tileWorld)));
   tilesZ_ = std::max(1, static_cast<int>(std::ceil((bmax_[2] - bmin_[2]) / tileWorld)));
@@ -181,14 +182,14 @@ bool NavMeshBuilder::Prepare() {
   }
 
   // Each tile sees the triangles that reach into it or its border.
-  const int border = static_cast<int>(std::ceil(settings_.agentRadiusM / cs)) + 3;
+  const int border = static_cast<int>(std::ceil(input_.settings.agentRadiusM / cs)) + 3;
   const float pad = static_cast<float>(border) * cs;
   tileTris_.assign(static_cast<size_t>(tilesX_ * tilesZ_), {});
   tileCoverM2_.assign(static_cast<size_t>(tilesX_ * tilesZ_), 0.0f);
-  for (size_t t = 0; t < tris_.size() / 3; ++t) {
+  for (size_t t = 0; t < input_.tris.size() / 3; ++t) {
     float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
     for (int k = 0; k < 3; ++k) {
-      const float* v = &verts_[static_cast<size_t>(tris_[t * 3 + static_cast<size_t>(k)]) * 3];
+      const float* v = &input_.verts[static_cast<size_t>(input_.tris[t * 3 + static_cast<size_t>(k)]) * 3];
       lo[0] = std::min(lo[0], v[0]);
       hi[0] = std::max(hi[0], v[0]);
       lo[1] = std::min(lo[1], v[2]);
@@ -199,10 +200,10 @@ bool NavMeshBuilder::Prepare() {
     const int z0 = std::clamp(static_cast<int>(std::floor((lo[1] - pad - bmin_[2]) / tileWorld)), 0, tilesZ_ - 1);
     const int z1 = std::clamp(static_cast<int>(std::floor((hi[1] + pad - bmin_[2]) / tileWorld)), 0, tilesZ_ - 1);
     // Walkable area per tile, as the triangle's share of its box that falls in the tile.
-    const float* a = &verts_[static_cast<size_t>(tris_[t * 3]) * 3];
-    const float* b = &verts_[static_cast<size_t>(tris_[t * 3 + 1]) * 3];
-    const float* c = &verts_[static_cast<size_t>(tris_[t * 3 + 2]) * 3];
-    const float area = areas_[t] == RC_NULL_AREA
+    const float* a = &input_.verts[static_cast<size_t>(input_.tris[t * 3]) * 3];
+    const float* b = &input_.verts[static_cast<size_t>(input_.tris[t * 3 + 1]) * 3];
+    const float* c = &input_.verts[static_cast<size_t>(input_.tris[t * 3 + 2]) * 3];
+    const float area = input_.areas[t] == RC_NULL_AREA
                            ? 0.0f
                            : 0.5f * std::fabs((b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]));
     const float boxArea = std::max(1e-6f, (hi[0] - lo[0]) * (hi[1] - lo[1]));
@@ -240,10 +241,10 @@ float NavMeshBuilder::TileCost(int index) const {
   if (tileTris_[static_cast<size_t>(index)].empty()) return 0.01f;
   // Fitted on the mission city in NavigationBench (Release): a tile costs per voxel column
   // of its grid, border included, and again per column of walkable surface in it.
-  const float border = 2.0f * (std::ceil(settings_.agentRadiusM / settings_.cellSizeM) + 3.0f);
+  const float border = 2.0f * (std::ceil(input_.settings.agentRadiusM / input_.settings.cellSizeM) + 3.0f);
   const float side = static_cast<float>(tileCells_) + border;
   const float cells = side * side;
-  const float walkCells = tileCoverM2_[static_cast<size_t>(index)] / (settings_.cellSizeM * settings_.cellSizeM);
+  const float walkCells = tileCoverM2_[static_cast<size_t>(index)] / (input_.settings.cellSizeM * input_.settings.cellSizeM);
   const float estimateMs = kMsPerGridCell * cells + kMsPerWalkableCell * walkCells;
   return std::max(0.02f, estimateMs / 2.0f);
 }
@@ -258,7 +259,7 @@ void NavMeshBuilder::BuildTile(int index) {
 }
 
 void NavMeshBuilder::BuildTileMesh(int tx, int tz, const std::vector<int>& tris) {
-  const Settings& s = settings_;
+  const Settings& s = input_.settings;
   BuildContext ctx;
   rcConfig cfg{};
   cfg.cs = s.cellSizeM;
@@ -292,10 +293,10 @@ void NavMeshBuilder::BuildTileMesh(int tx, int tz, const std::vector<int>& tris)
     return;
   }
   for (int t : tris) {
-    const float* v0 = &verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3]) * 3];
-    const float* v1 = &verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1]) * 3];
-    const float* v2 = &verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2]) * 3];
-    if (!rcRasterizeTriangle(&ctx, v0, v1, v2, areas_[static_cast<size_t>(t)], *solid, cfg.walkableClimb)) return;
+    const float* v0 = &input_.verts[static_cast<size_t>(input_.tris[static_cast<size_t>(t) * 3]) * 3];
+    const float* v1 = &input_.verts[static_cast<size_t>(input_.tris[static_cast<size_t>(t) * 3 + 1]) * 3];
+    const float* v2 = &input_.verts[static_cast<size_t>(input_.tris[static_cast<size_t>(t) * 3 + 2]) * 3];
+    if (!rcRasterizeTriangle(&ctx, v0, v1, v2, input_.areas[static_cast<size_t>(t)], *solid, cfg.walkableClimb)) return;
   }
   // No ledge filter: the walkable geometry ends where the pavement does, and the filter would
   // take another cell off every edge on top of the walker's radius.
@@ -305,12 +306,13 @@ void NavMeshBuilder::BuildTileMesh(int tx, int tz, const std::vector<int>& tris)
   std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return;
   solid.reset();
-  for (const Solid& box : solids_) {
-    if (box.bmax[0] < cfg.bmin[0] || box.bmin[0] > cfg.bmax[0] || box.bmax[2] < cfg.bmin[2] ||
-        box.bmin[2] > cfg.bmax[2]) {
+  for (size_t b = 0; b < input_.solids.size(); b += 6) {
+    const float* boxMin = &input_.solids[b];
+    const float* boxMax = &input_.solids[b + 3];
+    if (boxMax[0] < cfg.bmin[0] || boxMin[0] > cfg.bmax[0] || boxMax[2] < cfg.bmin[2] || boxMin[2] > cfg.bmax[2]) {
       continue;
     }
-    rcMarkBoxArea(&ctx, box.bmin, box.bmax, RC_NULL_AREA, *chf);
+    rcMarkBoxArea(&ctx, boxMin, boxMax, RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return;
   if (!rcBuildDistanceField(&ctx, *chf)) return;
@@ -397,16 +399,27 @@ std::shared_ptr<NavMeshBuilder> NavMeshBuilder::AddBuildSteps(SceneBuild& build,
       [builder, slices] {
         Scene& scene = slices->GetScene();
         builder->AddSources(scene);
+        NavMeshSystem& nav = NavMeshSystem::Get();
+        if (std::shared_ptr<NavMeshData> built = nav.FindBuiltMesh(builder->input_)) {
+          nav.SetSceneMesh(scene, std::move(built));
+          return;
+        }
         if (!builder->Prepare()) {
-          NavMeshSystem::Get().SetSceneMesh(scene, nullptr);
+          nav.SetSceneMesh(scene, nullptr);
           return;
         }
         for (int i = 0; i < builder->TileCount(); ++i) {
           if (builder->tileTris_[static_cast<size_t>(i)].empty()) continue;
           slices->AddStep([builder, i] { builder->BuildTile(i); }, builder->TileCost(i));
         }
-        slices->AddStep([builder, slices] { NavMeshSystem::Get().SetSceneMesh(slices->GetScene(), builder->TakeResult()); },
-                        0.01f);
+        slices->AddStep(
+            [builder, slices] {
+              std::shared_ptr<NavMeshData> mesh = builder->TakeResult();
+              NavMeshSystem& nav = NavMeshSystem::Get();
+              nav.KeepBuiltMesh(std::move(builder->input_), mesh);
+              nav.SetSceneMesh(slices->GetScene(), std::move(mesh));
+            },
+            0.01f);
       },
       0.25f);
   return builder;

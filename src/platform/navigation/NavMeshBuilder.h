@@ -27,6 +27,19 @@ class NavMeshBuilder {
     float regionMinSizeM2 = 2.0f;   // islands smaller than this are dropped [Limit: >= 0]
     float edgeMaxLengthM = 12.0f;   // longest polygon border edge [Limit: >= 0]
     float edgeMaxErrorM = 1.3f;     // how far a border may stray from the voxels [Limit: >= 0]
+    bool operator==(const Settings&) const = default;
+  };
+
+  // What a mesh is built from: the settings and every triangle and obstacle added. Equal
+  // inputs build equal meshes, so a mesh once built serves every later load of the same city
+  // (NavMeshSystem keeps it).
+  struct Input {
+    Settings settings;
+    std::vector<float> verts;           // x, y, z per vertex
+    std::vector<int> tris;              // three vertex indices per triangle
+    std::vector<unsigned char> areas;   // Recast area per triangle: 0 solid, 1 + area id walkable
+    std::vector<float> solids;          // min x, y, z then max x, y, z per obstacle box
+    bool operator==(const Input&) const = default;
   };
 
   NavMeshBuilder();
@@ -35,7 +48,8 @@ class NavMeshBuilder {
   NavMeshBuilder(const NavMeshBuilder&) = delete;
   NavMeshBuilder& operator=(const NavMeshBuilder&) = delete;
 
-  const Settings& GetSettings() const { return settings_; }
+  const Settings& GetSettings() const { return input_.settings; }
+  const Input& GetInput() const { return input_; }
 
   // ---- geometry, before Prepare ----
   // Adds world-space triangles (three indices each, either winding). Bad input (an index out
@@ -65,24 +79,17 @@ class NavMeshBuilder {
   std::unique_ptr<NavMeshData> Build();
   // Schedules the build as slices of a scene load: the first slice gathers the scene's
   // NavMeshSource components and this builder's own triangles, then each tile is one slice;
-  // the mesh becomes the navmesh when the scene activates. Add geometry-making slices before
+  // the mesh becomes the navmesh when the scene activates. A mesh built before from the same
+  // input (NavMeshSystem::FindBuiltMesh) is taken instead, with no tile slices. Add geometry-making slices before
   // calling this. The returned builder takes more triangles until the first slice runs.
   static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build, Settings settings);
   static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build) { return AddBuildSteps(build, Settings{}); }
 
  private:
-  struct Solid {
-    float bmin[3];
-    float bmax[3];
-  };
   bool CheckSettings() const;
   void BuildTileMesh(int tx, int tz, const std::vector<int>& tris);
 
-  Settings settings_;
-  std::vector<float> verts_;           // x, y, z per vertex
-  std::vector<int> tris_;              // three vertex indices per triangle
-  std::vector<unsigned char> areas_;   // Recast area per triangle: 0 solid, 1 + area id walkable
-  std::vector<Solid> solids_;
+  Input input_;
   float bmin_[3] = {0, 0, 0};
   float bmax_[3] = {0, 0, 0};
   int tilesX_ = 0;

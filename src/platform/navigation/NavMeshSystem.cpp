@@ -61,6 +61,7 @@ NavMeshSystem::~NavMeshSystem() {
   for (NavMeshAgent* a : agents_) {
     a->slot_ = -1;
     a->crowd_ = -1;
+    a->waiting_ = false;
   }
   for (dtCrowd* c : crowds_) dtFreeCrowd(c);
 }
@@ -84,12 +85,12 @@ void NavMeshSystem::Configure(const Settings& settings) {
 
 // ---------------------------------------------------------------- the mesh
 
-void NavMeshSystem::SetNavMesh(std::unique_ptr<NavMeshData> mesh) {
+void NavMeshSystem::SetNavMesh(std::shared_ptr<NavMeshData> mesh) {
   meshScene_ = &Engine::Current().ActiveScene();
   Adopt(std::move(mesh));
 }
 
-void NavMeshSystem::SetSceneMesh(Scene& scene, std::unique_ptr<NavMeshData> mesh) {
+void NavMeshSystem::SetSceneMesh(Scene& scene, std::shared_ptr<NavMeshData> mesh) {
   if (&scene == &Engine::Current().ActiveScene()) {
     SetNavMesh(std::move(mesh));
     return;
@@ -109,7 +110,7 @@ void NavMeshSystem::SyncScene() {
   Scene* active = &Engine::Current().ActiveScene();
   if (active == meshScene_) return;
   meshScene_ = active;
-  std::unique_ptr<NavMeshData> next;
+  std::shared_ptr<NavMeshData> next;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->scene == active) {
       next = std::move(it->mesh);
@@ -120,13 +121,30 @@ void NavMeshSystem::SyncScene() {
   Adopt(std::move(next));
 }
 
-void NavMeshSystem::Adopt(std::unique_ptr<NavMeshData> mesh) {
+void NavMeshSystem::Adopt(std::shared_ptr<NavMeshData> mesh) {
   // The crowds point into the old mesh: they go first.
   for (NavMeshAgent* a : agents_) a->crowd_ = -1;
   for (dtCrowd* c : crowds_) dtFreeCrowd(c);
   crowds_.clear();
   mesh_ = std::move(mesh);
   RebuildCrowds();
+}
+
+std::shared_ptr<NavMeshData> NavMeshSystem::FindBuiltMesh(const NavMeshBuilder::Input& input) {
+  for (auto it = built_.begin(); it != built_.end(); ++it) {
+    if (it->input == input) {
+      std::rotate(it, it + 1, built_.end());  // the latest used is kept longest
+      return built_.back().mesh;
+    }
+  }
+  return nullptr;
+}
+
+void NavMeshSystem::KeepBuiltMesh(NavMeshBuilder::Input input, std::shared_ptr<NavMeshData> mesh) {
+  if (!mesh) return;
+  std::erase_if(built_, [&input](const Built& b) { return b.input == input; });
+  if (static_cast<int>(built_.size()) >= kBuiltMeshesKept) built_.erase(built_.begin());
+  built_.push_back({std::move(input), std::move(mesh)});
 }
 
 dtCrowd* NavMeshSystem::MakeCrowd() {
@@ -158,7 +176,12 @@ dtCrowd* NavMeshSystem::MakeCrowd() {
 }
 
 void NavMeshSystem::RebuildCrowds() {
-  for (NavMeshAgent* a : agents_) a->crowd_ = -1;
+  for (NavMeshAgent* a : agents_) {
+    a->crowd_ = -1;
+    a->waiting_ = false;
+  }
+  waiting_.clear();
+  toldFull_ = false;
   for (dtCrowd* c : crowds_) dtFreeCrowd(c);
   crowds_.clear();
   crowdCounts_.clear();
@@ -173,7 +196,7 @@ void NavMeshSystem::RebuildCrowds() {
   for (NavMeshAgent* a : agents_) {
     a->hasDestination_ = false;
     a->arrived_ = false;
-    Place(*a, a->GetTransform().Position(), 0, true);
+    Join(*a, a->GetTransform().Position());
   }
 }
 
@@ -204,11 +227,12 @@ void NavMeshSystem::Register(NavMeshAgent& agent) {
     Debug::LogError("NavMeshAgent on '" + agent.GetGameObject().Name() + "': the scene has no navmesh");
     return;
   }
-  Place(agent, agent.GetTransform().Position(), 0, true);
+  Join(agent, agent.GetTransform().Position());
 }
 
 void NavMeshSystem::Unregister(NavMeshAgent& agent) {
   if (agent.slot_ < 0) return;
+  StopWaiting(agent);
   Remove(agent);
   const int slot = agent.slot_;
   agents_[static_cast<size_t>(slot)] = agents_.back();
@@ -243,8 +267,10 @@ bool NavMeshSystem::Place(NavMeshAgent& agent, Vector3 position, int crowd, bool
   params.collisionQueryRange = params.radius * 12.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // Far agents only follow their paths: no one sees them steer round each other out there.
+  params.updateFlags = crowd == 0 ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION
+                                  : DT_CROWD_ANTICIPATE_TURNS;
   params.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
   params.queryFilterType = static_cast<unsigned char>(FilterFor(agent.areaMask_));
   params.userData = &agent;
@@ -280,6 +306,52 @@ bool NavMeshSystem::Place(NavMeshAgent& agent, Vector3 position, int crowd, bool
   if (agent.updatePosition_) agent.GetTransform().SetPosition(placed);
   agent.written_ = agent.updatePosition_ ? placed : agent.GetTransform().Position();
   return true;
+}
+
+bool NavMeshSystem::Join(NavMeshAgent& agent, Vector3 position) {
+  assert(agent.crowd_ < 0 && !agent.waiting_ && !crowds_.empty());
+  int want = 0;
+  if (crowds_.size() > 1 && hasFocus_ && std::isfinite(settings_.farRadiusM)) {
+    const float dx = position.x - focus_.x, dz = position.z - focus_.z;
+    if (dx * dx + dz * dz > settings_.farRadiusM * settings_.farRadiusM) want = PickFarCrowd();
+  }
+  int crowd = -1;
+  if (HasRoom(want)) {
+    crowd = want;
+  } else {
+    for (int c = 0; c < static_cast<int>(crowds_.size()) && crowd < 0; ++c) {
+      if (HasRoom(c)) crowd = c;
+    }
+  }
+  if (crowd >= 0) return Place(agent, position, crowd, true);
+  if (!toldFull_) {
+    Debug::Log("navigation: every crowd is full (" + std::to_string(settings_.maxAgents) +
+               " agents each); further agents wait for a place");
+    toldFull_ = true;
+  }
+  agent.waiting_ = true;
+  waiting_.push_back(&agent);
+  return true;
+}
+
+void NavMeshSystem::StopWaiting(NavMeshAgent& agent) {
+  if (!agent.waiting_) return;
+  agent.waiting_ = false;
+  std::erase(waiting_, &agent);
+}
+
+// Places freed since the last frame go to the agents that have waited longest.
+void NavMeshSystem::JoinWaiting() {
+  if (waiting_.empty()) return;
+  const int capacity = settings_.maxAgents * static_cast<int>(crowds_.size());
+  const int room = std::min(capacity - AgentCount(), static_cast<int>(waiting_.size()));
+  if (room <= 0) return;
+  std::vector<NavMeshAgent*> joining(waiting_.begin(), waiting_.begin() + room);
+  waiting_.erase(waiting_.begin(), waiting_.begin() + room);
+  for (NavMeshAgent* a : joining) {
+    a->waiting_ = false;
+    Join(*a, a->GetTransform().Position());
+  }
 }
 
 void NavMeshSystem::Remove(NavMeshAgent& agent) {
@@ -326,10 +398,15 @@ void NavMeshSystem::ResetPath(NavMeshAgent& agent) {
 
 bool NavMeshSystem::Warp(NavMeshAgent& agent, Vector3 position) {
   if (agent.slot_ < 0 || crowds_.empty()) return false;
-  const int crowd = std::max(0, agent.crowd_);
-  Remove(agent);
   agent.hasDestination_ = false;
   agent.arrived_ = false;
+  if (agent.waiting_) {
+    // Still waiting, now somewhere else: it joins there.
+    if (agent.updatePosition_ && Finite(position)) agent.GetTransform().SetPosition(position);
+    return false;
+  }
+  const int crowd = std::max(0, agent.crowd_);
+  Remove(agent);
   return Place(agent, position, crowd, true);
 }
 
@@ -445,7 +522,9 @@ void NavMeshSystem::MigrateByDistance() {
   for (size_t i = 0; i < agents_.size() && moves < settings_.maxMigrationsPerFrame; ++i) {
     NavMeshAgent& a = *agents_[i];
     if (a.crowd_ < 0 || (!focused && a.crowd_ == 0)) continue;
+    // A full crowd takes no one: the move waits until it has room.
     if (!focused) {
+      if (!HasRoom(0)) break;
       Migrate(a, 0);
       ++moves;
       continue;
@@ -453,10 +532,10 @@ void NavMeshSystem::MigrateByDistance() {
     const float* p = crowds_[static_cast<size_t>(a.crowd_)]->getAgent(a.crowdIndex_)->npos;
     const float dx = p[0] - focus_.x, dz = p[2] - focus_.z;
     const float d2 = dx * dx + dz * dz;
-    if (a.crowd_ == 0 && d2 > farSq) {
+    if (a.crowd_ == 0 && d2 > farSq && HasRoom(PickFarCrowd())) {
       Migrate(a, PickFarCrowd());
       ++moves;
-    } else if (a.crowd_ > 0 && d2 < nearSq) {
+    } else if (a.crowd_ > 0 && d2 < nearSq && HasRoom(0)) {
       Migrate(a, 0);
       ++moves;
     }
@@ -470,6 +549,7 @@ void NavMeshSystem::EndFrame() { Update(Time::DeltaTime()); }
 void NavMeshSystem::Update(float deltaSeconds) {
   SyncScene();
   if (crowds_.empty() || !(deltaSeconds > 0)) return;
+  JoinWaiting();
   const float dt = std::min(deltaSeconds, settings_.maxStepSeconds);
   ++frame_;
   const int farCrowds = static_cast<int>(crowds_.size()) - 1;

@@ -11,6 +11,7 @@
 #include "platform/EngineSystem.h"
 #include "platform/Math.h"
 #include "platform/Signal.h"
+#include "platform/navigation/NavMeshBuilder.h"
 
 class dtCrowd;
 class NavMeshAgent;
@@ -29,7 +30,7 @@ class NavMeshSystem final : public EngineSystem {
     // ticked every farIntervalFrames frames, in farIntervalFrames crowds taking turns.
     float farRadiusM = std::numeric_limits<float>::infinity();  // infinity: every agent is near
     float farHysteresisM = 5.0f;     // an agent goes far beyond radius + this, near within radius
-    int farIntervalFrames = 4;       // [Limit: 1..16]
+    int farIntervalFrames = 8;       // [Limit: 1..16]
     int maxMigrationsPerFrame = 16;  // near/far moves a frame, each costs a path search
     float maxStepSeconds = 0.25f;    // a longer crowd step is cut to this (a hitch)
     int avoidanceQuality = 1;        // DetourCrowd's avoidance sampling, 0 cheap .. 3 best
@@ -56,12 +57,21 @@ class NavMeshSystem final : public EngineSystem {
 
   // ---- the mesh ----
   // Makes `mesh` the navmesh of the active scene now (tests and tools; may be null).
-  void SetNavMesh(std::unique_ptr<NavMeshData> mesh);
+  void SetNavMesh(std::shared_ptr<NavMeshData> mesh);
   // Gives the navmesh built for `scene`, a scene still loading; it takes over when the scene
   // activates. NavMeshBuilder's last load slice calls this.
-  void SetSceneMesh(Scene& scene, std::unique_ptr<NavMeshData> mesh);
+  void SetSceneMesh(Scene& scene, std::shared_ptr<NavMeshData> mesh);
   // The navmesh of the active scene, or null.
   const NavMeshData* Mesh();
+
+  // ---- built meshes ----
+  // A mesh built before from exactly `input`, or null. Loading the same city again takes it
+  // instead of building it anew; a city whose streets, props or settings differ in anything
+  // builds its own.
+  std::shared_ptr<NavMeshData> FindBuiltMesh(const NavMeshBuilder::Input& input);
+  // Keeps `mesh`, built from `input`, for FindBuiltMesh; the last kBuiltMeshesKept are kept.
+  void KeepBuiltMesh(NavMeshBuilder::Input input, std::shared_ptr<NavMeshData> mesh);
+  static constexpr int kBuiltMeshesKept = 4;
 
   // ---- far agents ----
   // The point that counts as near (the player's bus); agents farther than the settings'
@@ -77,6 +87,8 @@ class NavMeshSystem final : public EngineSystem {
   // ---- inspection ----
   int AgentCount() const;     // agents on the mesh, in every crowd
   int FarAgentCount() const;  // of which in the far crowds
+  // Agents waiting for a place: every crowd they may join was full (see the note at the end).
+  int WaitingAgentCount() const { return static_cast<int>(waiting_.size()); }
   int RegisteredAgentCount() const { return static_cast<int>(agents_.size()); }
   // Every enabled agent, on the mesh or waiting to join it, in no particular order. Valid
   // until an agent is next enabled, disabled or destroyed.
@@ -99,15 +111,26 @@ class NavMeshSystem final : public EngineSystem {
  private:
   struct Pending {
     Scene* scene;
-    std::unique_ptr<NavMeshData> mesh;
+    std::shared_ptr<NavMeshData> mesh;
+  };
+  struct Built {
+    NavMeshBuilder::Input input;
+    std::shared_ptr<NavMeshData> mesh;
   };
   void SyncScene();
-  void Adopt(std::unique_ptr<NavMeshData> mesh);
+  void Adopt(std::shared_ptr<NavMeshData> mesh);
   void RebuildCrowds();
   dtCrowd* MakeCrowd();
   void AddFarCrowds();
   void MigrateByDistance();
   bool Place(NavMeshAgent& agent, Vector3 position, int crowd, bool logFailure);
+  // Puts the agent on the mesh at `position`, in the crowd its distance from the focus asks
+  // for, else in any with room; with every crowd full it waits. False only when no mesh
+  // lies within reach (one error line).
+  bool Join(NavMeshAgent& agent, Vector3 position);
+  bool HasRoom(int crowd) const { return crowdCounts_[static_cast<size_t>(crowd)] < settings_.maxAgents; }
+  void StopWaiting(NavMeshAgent& agent);
+  void JoinWaiting();
   void Remove(NavMeshAgent& agent);
   void Migrate(NavMeshAgent& agent, int toCrowd);
   int FilterFor(int areaMask);
@@ -118,9 +141,10 @@ class NavMeshSystem final : public EngineSystem {
   dtCrowd* CrowdOf(const NavMeshAgent& agent) const;
 
   Settings settings_;
-  std::unique_ptr<NavMeshData> mesh_;
+  std::shared_ptr<NavMeshData> mesh_;
   Scene* meshScene_ = nullptr;  // the scene `mesh_` belongs to
   std::vector<Pending> pending_;
+  std::vector<Built> built_;    // newest last
   ListenerId activatedListener_ = 0;
 
   std::vector<dtCrowd*> crowds_;           // [0] near, then the far buckets
@@ -128,6 +152,8 @@ class NavMeshSystem final : public EngineSystem {
   std::vector<int> crowdCounts_;           // agents in each crowd
   std::vector<int> filterMasks_;           // area mask of each crowd query filter in use
   std::vector<NavMeshAgent*> agents_;      // every enabled agent, on the mesh or waiting
+  std::vector<NavMeshAgent*> waiting_;     // for a place in a crowd, the first to wait first
+  bool toldFull_ = false;                  // the crowds were said to be full, once a scene
   bool hasFocus_ = false;
   Vector3 focus_;
   std::uint64_t frame_ = 0;
@@ -139,8 +165,14 @@ class NavMeshSystem final : public EngineSystem {
 // each is ticked every farIntervalFrames frames with the time gathered since its last tick
 // (capped at maxStepSeconds), so the cost of far agents is spread evenly over the frames.
 // Between ticks the objects of far agents move on along their velocity, so they glide
-// instead of jumping; an object something else moves (a motor) is left to it. Agents only
-// steer round others of their own crowd, which is invisible at that distance. Moving between
+// instead of jumping; an object something else moves (a motor) is left to it. Far agents
+// only follow their paths: they neither steer round each other nor shorten their paths as
+// they go, which no one sees at that distance and which is most of a crowd tick's cost. Moving between
 // near and far rebuilds an agent's path (PathPending is true again until its new crowd has
 // searched it), so moves are capped per frame and have a hysteresis band. Without a focus,
 // or with an infinite radius, far agents move back near at the same capped rate.
+//
+// Waiting agents. Each crowd holds maxAgents. An agent that finds the crowd for its distance
+// full joins another with room (the moves above take it where it belongs later); with all of
+// them full it waits off the mesh, costing nothing a frame, and joins where it stands when
+// an agent leaves (disabled, destroyed, dead) and frees a place, in the order they came.

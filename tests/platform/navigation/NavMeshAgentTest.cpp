@@ -199,18 +199,46 @@ TEST_F(NavMeshAgentTest, NothingMovesWhileTheTimeScaleIsZero) {
   EXPECT_GT(agent.GetTransform().Position().z, held.z + 0.2f);
 }
 
-TEST_F(NavMeshAgentTest, AFullCrowdTurnsNewAgentsAwayWithAnError) {
+// Agents that find the crowd full wait off the mesh, in the order they came, and join where
+// they stand as places free; a waiting agent that goes away leaves the queue.
+TEST_F(NavMeshAgentTest, AFullCrowdKeepsNewAgentsWaitingUntilAPlaceFrees) {
   NavMeshSystem::Settings settings;
   settings.maxAgents = 2;
-  NavMeshSystem::Get().Configure(settings);
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  nav.Configure(settings);
   UseMesh(Blocker::None);
-  SpawnAgent({-3, 0, 0});
-  SpawnAgent({0, 0, 0});
+  NavMeshAgent& first = SpawnAgent({-3, 0, 0});
+  NavMeshAgent& second = SpawnAgent({0, 0, 0});
   LogCapture log;
   NavMeshAgent& third = SpawnAgent({3, 0, 0}, "third");
+  NavMeshAgent& fourth = SpawnAgent({3, 0, 2}, "fourth");
+  NavMeshAgent& fifth = SpawnAgent({3, 0, -2}, "fifth");
   EXPECT_FALSE(third.IsOnNavMesh());
-  EXPECT_TRUE(log.ContainsError("crowd is full"));
-  EXPECT_EQ(NavMeshSystem::Get().AgentCount(), 2);
+  EXPECT_TRUE(third.IsWaitingForCrowd());
+  EXPECT_FALSE(third.SetDestination({0, 0, 3})) << "no path while it waits";
+  EXPECT_EQ(log.CountErrors(), 0) << "a full crowd is no fault";
+  EXPECT_TRUE(log.ContainsInfo("full"));
+  EXPECT_EQ(nav.AgentCount(), 2);
+  EXPECT_EQ(nav.WaitingAgentCount(), 3);
+  Frames(30);
+  EXPECT_EQ(third.GetTransform().Position(), (Vector3{3, 0, 0})) << "a waiting agent stays put";
+
+  fourth.GetGameObject().SetActive(false);  // gives up its turn
+  EXPECT_EQ(nav.WaitingAgentCount(), 2);
+  Object::Destroy(first.GetGameObject());
+  Frames(1);
+  EXPECT_TRUE(third.IsOnNavMesh()) << "the first to wait takes the first place freed";
+  EXPECT_FALSE(third.IsWaitingForCrowd());
+  EXPECT_TRUE(fifth.IsWaitingForCrowd());
+  EXPECT_NEAR(third.GetTransform().Position().x, 3.0f, 0.3f) << "it joins where it stood";
+  ASSERT_TRUE(third.SetDestination({3, 0, 6}));
+  EXPECT_TRUE(WalkUntilArrived(third, 10));
+
+  second.SetEnabled(false);
+  Frames(1);
+  EXPECT_TRUE(fifth.IsOnNavMesh());
+  EXPECT_EQ(nav.WaitingAgentCount(), 0);
+  EXPECT_EQ(nav.AgentCount(), 2);
 }
 
 }  // namespace

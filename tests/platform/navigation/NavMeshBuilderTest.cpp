@@ -158,4 +158,53 @@ TEST_F(NavMeshBuild, ALoadBuiltInSlicesGivesTheSameMeshAsBuildingAtOnce) {
   EXPECT_EQ(NavMeshSystem::Get().AgentCount(), 0);
 }
 
+
+// A mesh is built once per input: loading the same yard again takes the mesh built before at
+// once (no tile slices), while a yard with one more wall, or other voxel settings, builds its
+// own, and neither disturbs the one kept for the first.
+TEST_F(NavMeshBuild, ALoadOfTheSameGeometryReusesItsMeshAndAChangedOneBuildsAnew) {
+  auto yard = [](bool extraWall, float cellSizeM) {
+    return [extraWall, cellSizeM](SceneBuild& build) {
+      build.AddStep([extraWall] {
+        NavMeshSource& source = GameObject::Create("yard").AddComponent<NavMeshSource>();
+        AddYard(source);
+        if (extraWall) source.AddObstacle({0, 1, -20}, {30, 2, 0.5f});
+      });
+      NavMeshBuilder::Settings settings = YardSettings();
+      settings.cellSizeM = cellSizeM;
+      NavMeshBuilder::AddBuildSteps(build, settings);
+    };
+  };
+  SceneManager::Register("NavYard", yard(false, 0.25f));
+  SceneManager::Register("NavYardWalled", yard(true, 0.25f));
+  SceneManager::Register("NavYardCoarse", yard(false, 0.3f));
+  auto load = [this](const char* scene, int& frames) -> const NavMeshData* {
+    auto op = SceneManager::LoadSceneAsync(scene);
+    frames = 0;
+    while (!op->IsDone() && frames < 300) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_TRUE(op->IsDone()) << scene;
+    return NavMeshSystem::Get().Mesh();
+  };
+  int built = 0, again = 0, other = 0;
+  const NavMeshData* first = load("NavYard", built);
+  ASSERT_TRUE(first);
+  const int polys = first->PolyCount();
+  const NavMeshData* walled = load("NavYardWalled", other);
+  ASSERT_TRUE(walled);
+  EXPECT_NE(walled, first) << "one more wall is another mesh";
+  EXPECT_NE(walled->PolyCount(), polys);
+  EXPECT_GE(other, 5) << "built in slices";
+  const NavMeshData* coarse = load("NavYardCoarse", other);
+  ASSERT_TRUE(coarse);
+  EXPECT_NE(coarse, first) << "other voxel settings are another mesh";
+  EXPECT_GE(other, 5);
+  EXPECT_EQ(load("NavYard", again), first) << "the same yard again: the mesh built for it";
+  EXPECT_LT(again, built) << "and no tiles built";
+  EXPECT_EQ(first->PolyCount(), polys);
+  EXPECT_EQ(load("NavYardWalled", other), walled);
+}
+
 }  // namespace
