@@ -38,12 +38,31 @@ void AICharacterControl::Update() {
     return;
   }
   if (!a->PathPending()) MuckAbout();
+  WatchHeadway(*a, Time::DeltaTime());
   if (!motor) return;
   if (a->RemainingDistance() > a->StoppingDistance()) {
     motor->Move(a->DesiredVelocity() / 2.0f, false, false);
   } else {
     motor->Move(Vector3::Zero(), false, false);
   }
+}
+
+void AICharacterControl::WatchHeadway(NavMeshAgent& a, float dt) {
+  if (a.PathPending() || a.RemainingDistance() <= a.StoppingDistance()) {
+    headwayFor_ = 0;
+    return;
+  }
+  if (a.Destination() != headwayGoal_ || a.RemainingDistance() < bestRemaining_ - kHeadwayM) {
+    headwayGoal_ = a.Destination();
+    bestRemaining_ = a.RemainingDistance();
+    headwayFor_ = 0;
+    return;
+  }
+  headwayFor_ += dt;
+  if (headwayFor_ < kNoHeadwaySeconds) return;
+  // Walking and getting no nearer: it circles a corner it cannot make, or something holds it.
+  // Somewhere else, then (a draw that finds no mesh is tried again next frame).
+  if (std::optional<Vector3> target = GetRandomTargetPoint(); target && a.SetDestination(*target)) headwayFor_ = 0;
 }
 
 void AICharacterControl::MuckAbout() {

@@ -37,6 +37,10 @@ class AICharacterControl : public Behaviour {
   static constexpr float kMaxShoveSpeed = 9.0f;
   static constexpr float kShoveSeconds = 1.0f;
   static constexpr float kRejoinRadiusM = 8.0f;  // wider than half a road
+  // A walker that gets no kHeadwayM nearer its destination in kNoHeadwaySeconds of walking
+  // gives it up and draws another.
+  static constexpr float kHeadwayM = 1.0f;
+  static constexpr float kNoHeadwaySeconds = 8.0f;
 
   // The wander step: a new random destination once the pedestrian has nearly stopped.
   virtual void MuckAbout();
@@ -59,6 +63,10 @@ class AICharacterControl : public Behaviour {
  private:
   void Die();
   void WatchCar();
+  void WatchHeadway(NavMeshAgent& a, float dt);
+  Vector3 headwayGoal_;
+  float bestRemaining_ = 0;
+  float headwayFor_ = 0;  // s walked without getting nearer
   Handle<Collider> carTouching_;  // a car's bodywork touching this walker
   Vector3 carWas_;
   double carSeenAt_ = 0;
