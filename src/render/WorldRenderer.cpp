@@ -491,7 +491,9 @@ void WorldRenderer::EnsureShadowMap(int size) {
   DestroyShadowMap();
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Sixteen bits are steps of under a centimetre over the sun's 500 m of depth, far finer than the
+  // bias, in half the memory of 24 bits (a software renderer keeps 24 in four bytes).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   // Compared in the lookup and filtered: each tap is already four texels' worth of edge.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -880,8 +882,6 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // our faces wind clockwise seen from the front
   glDisable(GL_BLEND);
-  // Near to far: what a nearer surface hides fails the depth test before it is shaded.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
   for (const Item& item : opaque_) {
     if (frustum.SphereVisible(item.centre, item.radius)) DrawItem(item);
   }

@@ -2,7 +2,7 @@
 // merged into few draws by the StaticBatcher), every progress ring on the ground, the wheels
 // of every vehicle that has none of its own (turned and steered as the vehicle's wheels are)
 // and every jointed figure, flat-shaded and lit by the sun, the sky and ambient light, glossy
-// surfaces mirroring the sky, in fog; opaque surfaces first, near to far, then a sky with the
+// surfaces mirroring the sky, in fog; opaque surfaces first, then a sky with the
 // sun wherever they left the picture empty, then see-through ones far to near. Quality levels
 // with shadows draw the sun's shadow map first; the fastest mirrors only the sky's gradient.
 // The quality level also sets the render scale, multisampling and draw distance.
