@@ -73,8 +73,9 @@ void main() {
 
 // Lambert sun (shadowed where the map says so) with a sky/ground ambient, a glossiness-driven
 // highlight, the sky mirrored by glossy and metal surfaces, emission, glow and linear fog.
-// Built twice: with SUN_SHADOW 1 for the levels with shadows, 0 (no shadow code at all, a
-// software renderer pays for every instruction) for the others.
+// Built for each pair of SUN_SHADOW (1 for the levels with shadows, 0: no shadow code at all,
+// a software renderer pays for every instruction) and SKY_MIRROR (1 mirrors the whole sky
+// with its sun, 0 only its gradient from the horizon up, for the fastest level).
 const char* kFragmentShaderBody = CITYBUS_SKY_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -124,10 +125,17 @@ void main() {
   vec3 tint = mix(vec3(1.0), albedo, uMetal);
   vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
   vec3 diffuse = albedo * (1.0 - 0.6 * uMetal) * (ambient + uSunColor * sun);
-  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, toEye), 0.0), 5.0);
+  float grazing = 1.0 - max(dot(n, toEye), 0.0);
+  float grazing2 = grazing * grazing;
+  float fresnel = 0.04 + 0.96 * grazing2 * grazing2 * grazing;
   float mirror = clamp(uGloss * uGloss * mix(fresnel, 1.0, uMetal * 0.8), 0.0, 1.0) * 0.85;
-  vec3 color = mix(diffuse, Sky(reflect(-toEye, n)) * tint, mirror) + tint * uSunColor * highlight
-             + uEmission + albedo * uGlow;
+  vec3 r = reflect(-toEye, n);
+#if SKY_MIRROR
+  vec3 sky = Sky(r);
+#else
+  vec3 sky = mix(uHorizon, uZenith, clamp(r.y * 1.4, 0.0, 1.0));
+#endif
+  vec3 color = mix(diffuse, sky * tint, mirror) + tint * uSunColor * highlight + uEmission + albedo * uGlow;
   if (uFogOn != 0) {
     float d = length(uEye - vWorld);
     float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -148,12 +156,13 @@ const char* kDepthFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the whole screen; each pixel looks up the sky along its own ray.
+// One triangle over the whole screen on the far plane; each pixel left empty by the opaque
+// surfaces looks up the sky along its own ray.
 const char* kSkyVertexShader = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 0.0, 1.0);
+  gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 
@@ -301,10 +310,12 @@ std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
 
 bool WorldRenderer::BuildPrograms(std::string& error) {
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-  for (int shadowed = 0; shadowed < 2; ++shadowed) {
-    const std::string head = std::string("#version 330 core\n#define SUN_SHADOW ") + (shadowed ? "1" : "0") + "\n";
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool shadowed = (variant & 1) != 0, mirrored = (variant & 2) != 0;
+    const std::string head = std::string("#version 330 core\n#define SUN_SHADOW ") + (shadowed ? "1" : "0") +
+                             "\n#define SKY_MIRROR " + (mirrored ? "1" : "0") + "\n";
     const std::string vertex = head + kVertexShaderBody, fragment = head + kFragmentShaderBody;
-    World& w = world_[shadowed];
+    World& w = world_[shadowed][mirrored];
     w.program = Link(vertex.c_str(), fragment.c_str(), "world", error);
     if (!w.program) return false;
     w.model = loc(w.program, "uModel");
@@ -364,7 +375,12 @@ WorldRenderer::~WorldRenderer() {
   DestroyTarget(resolveTarget_);
   DestroyShadowMap();
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  for (unsigned p : {world_[0].program, world_[1].program, depthProgram_, skyProgram_}) {
+  for (const auto& byShadow : world_) {
+    for (const World& w : byShadow) {
+      if (w.program) glDeleteProgram(w.program);
+    }
+  }
+  for (unsigned p : {depthProgram_, skyProgram_}) {
     if (p) glDeleteProgram(p);
   }
 }
@@ -475,7 +491,9 @@ void WorldRenderer::EnsureShadowMap(int size) {
   DestroyShadowMap();
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Sixteen bits are steps of under a centimetre over the sun's 500 m of depth, far finer than the
+  // bias, in half the memory of 24 bits (a software renderer keeps 24 in four bytes).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   // Compared in the lookup and filtered: each tap is already four texels' worth of edge.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -748,10 +766,15 @@ void WorldRenderer::DrawSky(const Matrix4x4& viewProj, Vector3 eye) {
   Uniform(us_.ground, ground_);
   Uniform(us_.sunDir, sunDir_);
   Uniform(us_.sunColor, sunColor_);
-  glDisable(GL_DEPTH_TEST);
+  // On the far plane, drawn where the depth buffer still holds its cleared far value.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_CULL_FACE);
+  glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   ++drawCalls_;
 }
@@ -826,9 +849,8 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glViewport(0, 0, useTarget ? sw : width, useTarget ? sh : height);
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (settings.sky) DrawSky(viewProj, eye);
 
-  u_ = &world_[shadowsThisFrame_ ? 1 : 0];
+  u_ = &world_[shadowsThisFrame_ ? 1 : 0][quality.skyReflections ? 1 : 0];
   glUseProgram(u_->program);
   glUniformMatrix4fv(u_->viewProj, 1, GL_FALSE, viewProj.m.data());
   Uniform(u_->eye, eye);
@@ -862,6 +884,11 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glDisable(GL_BLEND);
   for (const Item& item : opaque_) {
     if (frustum.SphereVisible(item.centre, item.radius)) DrawItem(item);
+  }
+  // The sky only where nothing opaque was drawn, before the see-through surfaces blend over it.
+  if (settings.sky) {
+    DrawSky(viewProj, eye);
+    glUseProgram(u_->program);
   }
 
   if (!transparent_.empty()) {

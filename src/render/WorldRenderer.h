@@ -1,9 +1,10 @@
-// Draws the 3D world through the current camera: a sky with the sun, then every drawn
-// MeshRenderer (what stands still merged into few draws by the StaticBatcher), every
-// progress ring on the ground, the wheels of every vehicle that has none of its own (turned and steered as
-// the vehicle's wheels are) and every jointed figure, flat-shaded and lit by the sun, the sky
-// and ambient light, glossy surfaces mirroring the sky, in fog; opaque surfaces first, then
-// see-through ones far to near. Quality levels with shadows draw the sun's shadow map first.
+// Draws the 3D world through the current camera: every drawn MeshRenderer (what stands still
+// merged into few draws by the StaticBatcher), every progress ring on the ground, the wheels
+// of every vehicle that has none of its own (turned and steered as the vehicle's wheels are)
+// and every jointed figure, flat-shaded and lit by the sun, the sky and ambient light, glossy
+// surfaces mirroring the sky, in fog; opaque surfaces first, then a sky with the
+// sun wherever they left the picture empty, then see-through ones far to near. Quality levels
+// with shadows draw the sun's shadow map first; the fastest mirrors only the sky's gradient.
 // The quality level also sets the render scale, multisampling and draw distance.
 #pragma once
 
@@ -114,15 +115,15 @@ class WorldRenderer {
   void SetSurface(const Surface& s);
   void DrawItem(const Item& item);
 
-  // The lit program and its uniforms, without [0] and with [1] the sun's shadow.
+  // The lit programs and their uniforms.
   struct World {
     unsigned program = 0;
     int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, gloss = -1, metal = -1, glow = -1,
         sunDir = -1, sunColor = -1, ambient = -1, eye = -1, fogColor = -1, fogRange = -1, fogOn = -1, zenith = -1,
         horizon = -1, ground = -1, lightViewProj = -1, shadowMap = -1, shadowTexel = -1, shadowTaps = -1;
   };
-  World world_[2];
-  const World* u_ = &world_[0];  // this frame's
+  World world_[2][2];  // [with the sun's shadow][mirroring the whole sky]
+  const World* u_ = &world_[0][0];  // this frame's
   unsigned depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   struct {
     int model = -1, lightViewProj = -1;

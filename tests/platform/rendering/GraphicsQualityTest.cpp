@@ -15,6 +15,7 @@ TEST(GraphicsQualityLevels, EachLevelSpendsAtLeastAsMuchAsTheOneBelow) {
     EXPECT_GE(hi.shadowDistanceMetres, lo.shadowDistanceMetres);
     EXPECT_GT(hi.drawDistanceMetres, lo.drawDistanceMetres);
     EXPECT_GE(hi.antiAliasingSamples, lo.antiAliasingSamples);
+    EXPECT_GE(hi.skyReflections, lo.skyReflections);
     EXPECT_GT(hi.pedestrianCount, lo.pedestrianCount);
   }
   for (int level = 0; level < QualitySettings::LevelCount; ++level) {
@@ -31,6 +32,7 @@ TEST(GraphicsQualityLevels, EachLevelSpendsAtLeastAsMuchAsTheOneBelow) {
   }
   EXPECT_FALSE(GraphicsQuality::ForLevel(0).shadows) << "the fastest level draws no shadows";
   EXPECT_TRUE(GraphicsQuality::ForLevel(5).shadows);
+  EXPECT_TRUE(GraphicsQuality::ForLevel(5).skyReflections);
 }
 
 TEST(GraphicsQualityLevels, OutOfRangeLevelsReadAsTheNearestAndCurrentFollowsTheSetting) {
