@@ -75,4 +75,13 @@ TEST(WindowFit, ASavedSizeInRangeIsKeptAndAnythingElseGivesTheFittedSizeAndOneLi
       EXPECT_EQ(problem, "");
     }
   }
+  // An 800 x 600 display fits 800 x 450, below the least size: that size, saved, is kept
+  // without a word; a smaller one is not.
+  std::string problem;
+  EXPECT_EQ(WindowFit::Choose(whole(800), whole(450), none, 800, 600, 800, 600, problem),
+            (WindowPlacement{800, 450, false}));
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(WindowFit::Choose(whole(640), whole(360), none, 800, 600, 800, 600, problem),
+            (WindowPlacement{800, 450, false}));
+  EXPECT_NE(problem.find("640 x 360 is smaller than 800 x 600"), std::string::npos) << problem;
 }

@@ -31,7 +31,8 @@ WindowPlacement Choose(SavedValue width, SavedValue height, SavedValue fullscree
   }
   const int w = *width.whole, h = *height.whole;
   const std::string size = std::to_string(w) + " x " + std::to_string(h);
-  if (w < kMinWidth || h < kMinHeight) {
+  // On a display too small for the least size, the size that fits it is the least there is.
+  if ((w < kMinWidth || h < kMinHeight) && (w < fitted.width || h < fitted.height)) {
     problem = "the saved window size " + size + " is smaller than " + std::to_string(kMinWidth) + " x " +
               std::to_string(kMinHeight) + fallback;
     return fitted;

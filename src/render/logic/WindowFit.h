@@ -15,7 +15,7 @@ struct WindowPlacement {
 
 namespace WindowFit {
 
-inline constexpr int kMinWidth = 800;  // a saved size below this is refused
+inline constexpr int kMinWidth = 800;  // a saved size below this is refused, unless the display fits no more
 inline constexpr int kMinHeight = 600;
 inline constexpr int kMaxFittedWidth = 1920;  // the fitted size stops at 1920 x 1080
 inline constexpr int kMaxFittedHeight = 1080;
