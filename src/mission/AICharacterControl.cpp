@@ -48,13 +48,18 @@ void AICharacterControl::Update() {
 }
 
 void AICharacterControl::WatchHeadway(NavMeshAgent& a, float dt) {
-  if (a.PathPending() || a.RemainingDistance() <= a.StoppingDistance()) {
+  if (a.PathPending()) {
     headwayFor_ = 0;
     return;
   }
-  if (a.Destination() != headwayGoal_ || a.RemainingDistance() < bestRemaining_ - kHeadwayM) {
+  const float remaining = a.RemainingDistance();  // walks the path's corners: once a frame
+  if (remaining <= a.StoppingDistance()) {
+    headwayFor_ = 0;
+    return;
+  }
+  if (a.Destination() != headwayGoal_ || remaining < bestRemaining_ - kHeadwayM) {
     headwayGoal_ = a.Destination();
-    bestRemaining_ = a.RemainingDistance();
+    bestRemaining_ = remaining;
     headwayFor_ = 0;
     return;
   }
