@@ -92,6 +92,7 @@ class NavMeshAgent : public Component {
   bool hasDestination_ = false;
   bool arrived_ = false;
   bool waiting_ = false;  // in the system's waiting list
+  bool close_ = true;     // near the focus: steers at the settings' avoidance quality
   Vector3 destination_;
   Vector3 written_;       // position the system last gave the object
 };
