@@ -87,6 +87,7 @@ void NavMeshSystem::Configure(const Settings& settings) {
   settings_.avoidanceQuality = std::clamp(settings_.avoidanceQuality, 0, 3);
   settings_.distantAvoidanceQuality = std::clamp(settings_.distantAvoidanceQuality, 0, 3);
   settings_.shortcutEveryFrames = std::clamp(settings_.shortcutEveryFrames, 1, 16);
+  settings_.farGlideEveryFrames = std::clamp(settings_.farGlideEveryFrames, 1, 16);
   if (!(settings_.distantQueryRadii > 0)) settings_.distantQueryRadii = 6.0f;
   if (!(settings_.closeRadiusM >= 0)) settings_.closeRadiusM = 30.0f;
   settings_.maxMigrationsPerFrame = std::max(0, settings_.maxMigrationsPerFrame);
@@ -617,13 +618,14 @@ void NavMeshSystem::Update(float deltaSeconds) {
     farElapsed_[static_cast<size_t>(due)] = 0;
   }
 
+  const auto glide = static_cast<std::uint64_t>(settings_.farGlideEveryFrames);
   for (NavMeshAgent* a : agents_) {
     if (a->crowd_ == 0) {
       Finish(*a, dt);
     } else if (a->crowd_ > 0) {
       if (a->crowd_ == due) {
         Finish(*a, farDt);
-      } else {
+      } else if ((frame_ + static_cast<std::uint64_t>(a->slot_)) % glide == 0) {
         Extrapolate(*a, farElapsed_[static_cast<size_t>(a->crowd_)]);
       }
     }

@@ -31,6 +31,9 @@ class NavMeshSystem final : public EngineSystem {
     float farRadiusM = std::numeric_limits<float>::infinity();  // infinity: every agent is near
     float farHysteresisM = 5.0f;     // an agent goes far beyond radius + this, near within radius
     int farIntervalFrames = 8;       // [Limit: 1..16]
+    // Between its crowd's ticks a far agent's object glides on every this many frames, the
+    // agents taking turns: each step is a fraction of a pixel out there. [Limit: 1..16]
+    int farGlideEveryFrames = 2;
     int maxMigrationsPerFrame = 16;  // near/far moves a frame, each costs a path search
     float maxStepSeconds = 0.25f;    // a longer crowd step is cut to this (a hitch)
     int avoidanceQuality = 1;        // DetourCrowd's avoidance sampling, 0 cheap .. 3 best
@@ -178,8 +181,10 @@ class NavMeshSystem final : public EngineSystem {
 // given, an agent beyond it moves into one of farIntervalFrames far crowds that take turns:
 // each is ticked every farIntervalFrames frames with the time gathered since its last tick
 // (capped at maxStepSeconds), so the cost of far agents is spread evenly over the frames.
-// Between ticks the objects of far agents move on along their velocity, so they glide
-// instead of jumping; an object something else moves (a motor) is left to it. Far agents
+// Between ticks the objects of far agents move on along their velocity, every
+// farGlideEveryFrames frames, so they glide in steps too small to see instead of jumping
+// (moving a body costs the physics world a re-boxing); an object something else moves (a
+// motor) is left to it. Far agents
 // only follow their paths: they neither steer round each other nor shorten their paths as
 // they go, which no one sees at that distance and which is most of a crowd tick's cost. Moving between
 // near and far rebuilds an agent's path (PathPending is true again until its new crowd has
