@@ -10,6 +10,12 @@
 
 namespace {
 
+// The open test floor, walked with `settings`.
+void WalkTheFloorWith(const NavMeshSystem::Settings& settings) {
+  NavMeshSystem::Get().Configure(settings);
+  NavMeshSystem::Get().SetNavMesh(BuildTestMesh(Blocker::None));
+}
+
 class FarAgents : public EngineTest {
  protected:
   FarAgents() {
@@ -17,8 +23,7 @@ class FarAgents : public EngineTest {
     s.farRadiusM = 5;
     s.farHysteresisM = 1;
     s.farIntervalFrames = 4;
-    NavMeshSystem::Get().Configure(s);
-    NavMeshSystem::Get().SetNavMesh(BuildTestMesh(Blocker::None));
+    WalkTheFloorWith(s);
   }
 };
 
@@ -139,8 +144,7 @@ class Steering : public EngineTest {
     s.avoidanceQuality = 3;
     s.distantAvoidanceQuality = 0;
     s.closeRadiusM = 4;
-    NavMeshSystem::Get().Configure(s);
-    NavMeshSystem::Get().SetNavMesh(BuildTestMesh(Blocker::None));
+    WalkTheFloorWith(s);
   }
 };
 
