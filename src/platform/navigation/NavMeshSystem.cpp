@@ -231,6 +231,7 @@ void NavMeshSystem::AddFarCrowds() {
 void NavMeshSystem::Register(NavMeshAgent& agent) {
   assert(agent.slot_ < 0 && "an agent registers once");
   agent.slot_ = static_cast<int>(agents_.size());
+  agent.system_ = this;
   agents_.push_back(&agent);
   agent.hasDestination_ = false;
   agent.arrived_ = false;
