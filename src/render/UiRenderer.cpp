@@ -24,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/vehicle/OnScreenControls.h"
 #include "render/GlHeaders.h"
+#include "render/GlProgram.h"
 #include "render/logic/CanvasScaler.h"
 #include "render/logic/ImageFill.h"
 #include "render/logic/UiLayout.h"
@@ -83,51 +84,15 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
-GLuint CompileUi(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("the UI's shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 bool UiRenderer::BuildPrograms(std::string& error) {
-  GLuint vs = CompileUi(GL_VERTEX_SHADER, kUiVertexShader, error);
-  if (!vs) return false;
   for (auto [program, fragment] : {std::pair{&atlasProgram_, kUiAtlasFragmentShader}, std::pair{&spriteProgram_, kUiSpriteFragmentShader}}) {
-    GLuint fs = CompileUi(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-      glDeleteShader(vs);
-      return false;
-    }
-    program->id = glCreateProgram();
-    glAttachShader(program->id, vs);
-    glAttachShader(program->id, fs);
-    glLinkProgram(program->id);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program->id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      glGetProgramInfoLog(program->id, sizeof log, nullptr, log);
-      error = std::string("the UI's shader does not link: ") + log;
-      glDeleteShader(vs);
-      return false;
-    }
+    program->id = LinkGlProgram(kUiVertexShader, fragment, "UI", error);
+    if (!program->id) return false;
     program->scale = glGetUniformLocation(program->id, "uScale");
     program->texture = glGetUniformLocation(program->id, "uTexture");
   }
-  glDeleteShader(vs);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ebo_);
