@@ -44,7 +44,9 @@ namespace {
 
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrameSeconds = 0.1f;  // a stall (a drag of the window) is not a leap in the game
-constexpr std::uint64_t kTrimAfterFrames = 240;  // after a scene is shown
+// Frames after a scene is shown when memory is handed back: once its first frames have been
+// drawn (the renderer's first uploads and shader builds are done), and once it has settled.
+constexpr std::uint64_t kTrimAfterFrames[] = {3, 30, 240};
 
 // The window's picture as it is now (the back buffer, before it is shown), top row first.
 bool WritePicture(const std::filesystem::path& file, int width, int height, std::string& error) {
@@ -220,7 +222,7 @@ struct DesktopFrontEnd::Frames {
   FrameClock clock;
   std::string scene;
   std::uint64_t count = 0;
-  std::uint64_t trimAt = kTrimAfterFrames;
+  std::uint64_t shownAt = 0;  // the frame count when the scene was shown
 };
 
 std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(Engine& engine, const Options& options, std::string& error) {
@@ -255,7 +257,7 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(Engine& engine, const Opt
   fe->sceneListener_ = SceneManager::Activated().AddListener([frames](const std::string& next) {
     frames->clock.Report(frames->scene);
     frames->scene = next;
-    frames->trimAt = frames->count + kTrimAfterFrames;
+    frames->shownAt = frames->count;
   });
   fe->last_ = SDL_GetPerformanceCounter();
   return fe;
@@ -368,7 +370,9 @@ bool DesktopFrontEnd::PollInput() {
   int dw = 0, dh = 0;
   window_->DrawableSize(dw, dh);
   Camera::SetScreenSize(dw, dh);
-  if (++frames_->count == frames_->trimAt) {
+  ++frames_->count;
+  if (std::find(std::begin(kTrimAfterFrames), std::end(kTrimAfterFrames), frames_->count - frames_->shownAt) !=
+      std::end(kTrimAfterFrames)) {
     // A scene that has loaded and settled has freed what building it took (navigation
     // tiles, merged scenery); hand that memory back instead of holding it for good.
     malloc_trim(0);
@@ -396,6 +400,11 @@ void DesktopFrontEnd::Draw() {
   poses_->Prune();
   pointer_->Tick(options_.screenshot ? kScreenshotFrameSeconds : realDt_);
   world_->Draw(dw, dh, GraphicsQuality::Current(), *poses_, engine_->FixedStepFraction());
+  // In a scene's first frames the world is drawn through before the UI is queued: a software
+  // renderer then holds the work of one of them at a time, not both (about 18 MB less at the
+  // start of a drive at level 3). Later frames queue both and wait once: the extra wait cost
+  // about 1.5 ms a frame at level 0.
+  if (frames_->count - frames_->shownAt <= kTrimAfterFrames[1]) glFinish();
   layout_->Build(*engine_, scaler);
   focus_->Refresh(*layout_);
   // A screenshot shows the screen itself, not where the X pointer happens to rest.

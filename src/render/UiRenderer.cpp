@@ -2,14 +2,15 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "platform/Button.h"
 #include "platform/Debug.h"
@@ -23,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/vehicle/OnScreenControls.h"
 #include "render/GlHeaders.h"
+#include "render/GlProgram.h"
 #include "render/logic/CanvasScaler.h"
 #include "render/logic/ImageFill.h"
 #include "render/logic/UiLayout.h"
@@ -50,7 +52,140 @@ Color Shade(Color c, float amount) {
 
 ImVec2 V(Vector2 v) { return {v.x, v.y}; }
 
+// ImGui's vertices (pixels from the top left, atlas or sprite coordinates, colour) to the window.
+const char* kUiVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScale;  // 2 / the display's size in pixels
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x * uScale.x - 1.0, 1.0 - aPosition.y * uScale.y, 0.0, 1.0);
+}
+)";
+
+// The atlas holds coverage alone; its white texel makes shapes solid.
+const char* kUiAtlasFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
+)";
+
+const char* kUiSpriteFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
 }  // namespace
+
+bool UiRenderer::BuildPrograms(std::string& error) {
+  for (auto [program, fragment] : {std::pair{&atlasProgram_, kUiAtlasFragmentShader}, std::pair{&spriteProgram_, kUiSpriteFragmentShader}}) {
+    program->id = LinkGlProgram(kUiVertexShader, fragment, "UI", error);
+    if (!program->id) return false;
+    program->scale = glGetUniformLocation(program->id, "uScale");
+    program->texture = glGetUniformLocation(program->id, "uTexture");
+  }
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(0);
+  return true;
+}
+
+bool UiRenderer::UploadAtlas(std::string& error) {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (!pixels || width <= 0 || height <= 0) {
+    error = "the UI's fonts cannot be baked";
+    return false;
+  }
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(fontTexture_)));
+  atlas.ClearTexData();  // a software renderer keeps its own copy in memory
+  return true;
+}
+
+void UiRenderer::Render(const ImDrawData& data) {
+  const int fbWidth = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+  const int fbHeight = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+  if (fbWidth <= 0 || fbHeight <= 0 || data.TotalVtxCount == 0) return;
+  glViewport(0, 0, fbWidth, fbHeight);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Program* p : {&atlasProgram_, &spriteProgram_}) {
+    glUseProgram(p->id);
+    glUniform2f(p->scale, 2.0f / data.DisplaySize.x, 2.0f / data.DisplaySize.y);
+    glUniform1i(p->texture, 0);
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const Program* current = nullptr;
+  unsigned bound = 0;
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                 list.VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+                 list.IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;  // the UI sets no callbacks
+      // The clip rectangle in framebuffer pixels, from the bottom left.
+      const ImVec2 off = data.DisplayPos, sc = data.FramebufferScale;
+      const float x0 = std::max((cmd.ClipRect.x - off.x) * sc.x, 0.0f), y0 = std::max((cmd.ClipRect.y - off.y) * sc.y, 0.0f);
+      const float x1 = std::min((cmd.ClipRect.z - off.x) * sc.x, static_cast<float>(fbWidth));
+      const float y1 = std::min((cmd.ClipRect.w - off.y) * sc.y, static_cast<float>(fbHeight));
+      if (x1 <= x0 || y1 <= y0) continue;
+      glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(fbHeight) - y1), static_cast<GLsizei>(x1 - x0),
+                static_cast<GLsizei>(y1 - y0));
+      const auto texture = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID()));
+      const Program* program = texture == fontTexture_ ? &atlasProgram_ : &spriteProgram_;
+      if (program != current) glUseProgram((current = program)->id);
+      if (texture != bound) glBindTexture(GL_TEXTURE_2D, bound = texture);
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)),
+                               static_cast<GLint>(cmd.VtxOffset));
+    }
+  }
+  // The world's drawing next frame starts from the state it expects.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
 
 bool UiRenderer::Init(SDL_Window* window, void* glContext, std::string& error) {
   IMGUI_CHECKVERSION();
@@ -91,18 +226,21 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, std::string& error) {
     return false;
   }
   sdlBackend_ = true;
-  if (!ImGui_ImplOpenGL3_Init("#version 330")) {
-    error = "the UI cannot start its OpenGL 3 drawing";
-    return false;
-  }
-  glBackend_ = true;
-  return true;
+  io.BackendRendererName = "citybus";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // large lists keep 16-bit indices
+  return BuildPrograms(error) && UploadAtlas(error);
 }
 
 UiRenderer::~UiRenderer() {
   for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-  if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
+  for (const Program* p : {&atlasProgram_, &spriteProgram_}) {
+    if (p->id) glDeleteProgram(p->id);
+  }
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  for (unsigned b : {vbo_, ebo_}) {
+    if (b) glDeleteBuffers(1, &b);
+  }
   if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
   if (started_) ImGui::DestroyContext();
 }
@@ -421,7 +559,6 @@ void UiRenderer::DrawSketch(const Sketch& sketch, const ScreenRect& r, float s) 
 void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const Button* hovered, const Button* held,
                       const Button* focused) {
   if (++frame_ % 120 == 0) PruneTextures();
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
@@ -506,27 +643,5 @@ void UiRenderer::Draw(const UiLayout& layout, const CanvasScaler& scaler, const 
     if (item.clipped) dl->PopClipRect();
   }
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (atlas.TexPixelsAlpha8) {
-    // The UI's own drawing uploaded the glyphs as four bytes a texel; one is all they need.
-    // A software renderer keeps textures in memory, so the atlas goes up again as one
-    // channel read as white with that alpha, and every copy in memory is let go.
-    GLuint single = 0;
-    glGenTextures(1, &single);
-    glBindTexture(GL_TEXTURE_2D, single);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.TexPixelsAlpha8);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    GLuint wide = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas.TexID));
-    if (wide) glDeleteTextures(1, &wide);
-    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(single)));
-    fontTexture_ = single;
-    atlas.ClearTexData();
-  }
+  Render(*ImGui::GetDrawData());
 }

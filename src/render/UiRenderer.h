@@ -1,6 +1,9 @@
 // Draws the UI model with Dear ImGui's draw lists: panels, texts, buttons, images (sprite
 // textures, horizontal and radial fills), sliders and sketches, from the frame's UiLayout. Text uses
 // DejaVu Sans Bold baked at a few sizes, so titles stay crisp from 18 to 180 reference pixels.
+// The lists are drawn by the UI's own two small programs, not ImGui's: the glyph atlas stays one
+// channel on the GPU and is read as coverage without a swizzle, which a software renderer samples
+// far faster than a swizzled texture, and nothing of the GL state is read back each frame.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 
 #include "platform/Math.h"
 
+struct ImDrawData;
 struct ImFont;
 struct SDL_Window;
 struct Texture2D;
@@ -54,10 +58,21 @@ class UiRenderer {
   void Label(const char* text, Vector2 centre, float pixels, unsigned color);
   void* TextureFor(const std::shared_ptr<const Texture2D>& texture);
   void PruneTextures();
+  // The glyph atlas baked as one channel, uploaded once; its pixels in memory are let go.
+  bool UploadAtlas(std::string& error);
+  bool BuildPrograms(std::string& error);
+  // Draws ImGui's lists of this frame into the window's framebuffer.
+  void Render(const ImDrawData& data);
 
   bool started_ = false;
   bool sdlBackend_ = false;
-  bool glBackend_ = false;
+  // One program for the glyph atlas (its one channel is coverage), one for RGBA sprites.
+  struct Program {
+    unsigned id = 0;
+    int scale = -1, texture = -1;
+  };
+  Program atlasProgram_, spriteProgram_;
+  unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
   std::vector<std::pair<float, ImFont*>> fonts_;  // baked size in pixels, ascending
   std::unordered_map<const Texture2D*, GpuTexture> textures_;
   struct TextLine {

@@ -23,6 +23,7 @@
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "render/GlHeaders.h"
+#include "render/GlProgram.h"
 #include "render/logic/PoseInterpolator.h"
 
 namespace {
@@ -185,48 +186,6 @@ struct Vertex {
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-GLuint Compile(GLenum kind, const char* source, const char* what, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("the ") + what + " shader does not compile: " + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vertex, const char* fragment, const char* what, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what, error);
-  if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("the ") + what + " shader does not link: " + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 // The six planes of the view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
 struct Frustum {
   float planes[6][4];
@@ -316,7 +275,7 @@ bool WorldRenderer::BuildPrograms(std::string& error) {
                              "\n#define SKY_MIRROR " + (mirrored ? "1" : "0") + "\n";
     const std::string vertex = head + kVertexShaderBody, fragment = head + kFragmentShaderBody;
     World& w = world_[shadowed][mirrored];
-    w.program = Link(vertex.c_str(), fragment.c_str(), "world", error);
+    w.program = LinkGlProgram(vertex.c_str(), fragment.c_str(), "world", error);
     if (!w.program) return false;
     w.model = loc(w.program, "uModel");
     w.viewProj = loc(w.program, "uViewProj");
@@ -341,8 +300,8 @@ bool WorldRenderer::BuildPrograms(std::string& error) {
     w.shadowTexel = loc(w.program, "uShadowTexel");
     w.shadowTaps = loc(w.program, "uShadowTaps");
   }
-  depthProgram_ = Link(kDepthVertexShader, kDepthFragmentShader, "shadow", error);
-  skyProgram_ = depthProgram_ ? Link(kSkyVertexShader, kSkyFragmentShader, "sky", error) : 0;
+  depthProgram_ = LinkGlProgram(kDepthVertexShader, kDepthFragmentShader, "shadow", error);
+  skyProgram_ = depthProgram_ ? LinkGlProgram(kSkyVertexShader, kSkyFragmentShader, "sky", error) : 0;
   if (!skyProgram_) return false;
   ud_.model = loc(depthProgram_, "uModel");
   ud_.lightViewProj = loc(depthProgram_, "uLightViewProj");
