@@ -15,6 +15,7 @@
 #include "platform/SceneManager.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshSource.h"
+#include "platform/navigation/NavMeshSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/rendering/Light.h"
@@ -278,7 +279,14 @@ void Parks(Transform& root, const CityLayout& city) {
 // passengers can reach the door. It reaches 2 m past the lane's middle, so passengers get to a
 // bus that the zone holds anywhere in it (the zone takes a bus that overlaps it by a little: its
 // near side may stand 1.5 m past the lane's middle).
-void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogData& missions) {
+// A surface of the navmesh: triangles, three indices each.
+struct Surface {
+  std::vector<Vector3> vertices;
+  std::vector<int> indices;
+};
+
+Surface Bays(const CityLayout& city, const MissionCatalogData& missions) {
+  Surface source;
   auto addBay = [&](const StreetSpot& s) {
     const Vector3 lane = MissionCatalog::SpotPosition(s, city);
     const Vector3 h = CityLayout::Heading(s.from, s.to);
@@ -294,6 +302,18 @@ void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogDat
     addBay(m.stop);
     if (m.parking) addBay(*m.parking);
   }
+  return source;
+}
+
+// Sidewalks and crossings, where people walk.
+Surface Walkable(const CityLayout& city) {
+  Surface source;
+  const std::vector<float> tris = city.WalkableTriangles();
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
+    source.indices.push_back(static_cast<int>(source.indices.size()));
+  }
+  return source;
 }
 
 }  // namespace
@@ -347,17 +367,29 @@ void Build(SceneBuild& build) {
     sun.AddComponent<Light>();
     GameObject& walkable = Piece("Walkable", root, {});
     NavMeshSource& source = walkable.AddComponent<NavMeshSource>();
-    const std::vector<float> tris = city.WalkableTriangles();
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-      source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
-      source.indices.push_back(static_cast<int>(source.indices.size()));
-    }
+    Surface walks = Walkable(city);
+    source.vertices = std::move(walks.vertices);
+    source.indices = std::move(walks.indices);
     GameObject& bays = Piece("StopBays", root, {});
     NavMeshSource& baySource = bays.AddComponent<NavMeshSource>();
     baySource.area = kBayArea;
-    Bays(baySource, city, Missions());
+    Surface stops = Bays(city, Missions());
+    baySource.vertices = std::move(stops.vertices);
+    baySource.indices = std::move(stops.indices);
   });
   NavMeshBuilder::AddBuildSteps(build);
+}
+
+// The same triangles the scene's two sources give its build, in the same order (the walkable
+// object is made first), so the input is equal and the load takes this mesh.
+void BuildNavMeshAhead() {
+  const CityLayout& city = City();
+  auto builder = std::make_shared<NavMeshBuilder>();
+  const Surface walks = Walkable(city);
+  builder->AddTriangles(walks.vertices, walks.indices, true, 0, "the city's walkable surface");
+  const Surface stops = Bays(city, Missions());
+  builder->AddTriangles(stops.vertices, stops.indices, true, kBayArea, "the stops' bays");
+  NavMeshSystem::Get().BuildAhead(std::move(builder));
 }
 
 }  // namespace CityBuilder

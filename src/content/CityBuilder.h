@@ -22,4 +22,9 @@ const MissionCatalogData& Missions();
 // Adds the city's objects and the navigation mesh build to `build` (as load slices).
 void Build(SceneBuild& build);
 
+// Starts building the city's navigation mesh behind the running scene (the menus), a few tiles
+// a frame, so the first mission's load finds it built, or has only the rest to build. Nothing
+// new starts when it is built or being built already. About a millisecond, for the geometry.
+void BuildNavMeshAhead();
+
 }  // namespace CityBuilder

@@ -80,7 +80,7 @@ bool SceneManager::RunSlices(Load& load, float budget) {
     spent += 1.0f;
     for (const auto& s : load.build->steps_) load.totalCost += s.cost;
   }
-  while (!load.build->steps_.empty() && spent < budget) {
+  while (!load.build->steps_.empty() && (spent == 0 || spent + load.build->steps_.front().cost <= budget)) {
     SceneBuild::Step step = std::move(load.build->steps_.front());
     load.build->steps_.pop_front();
     // A slice may add further slices (at the back); count them as they come.
