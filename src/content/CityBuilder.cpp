@@ -316,6 +316,17 @@ Surface Walkable(const CityLayout& city) {
   return source;
 }
 
+// The city's walkable surfaces, made once a run: each load of the city and each menu's build
+// ahead take them from here.
+const Surface& Walks() {
+  static const Surface surface = Walkable(City());
+  return surface;
+}
+const Surface& StopBays() {
+  static const Surface surface = Bays(City(), Missions());
+  return surface;
+}
+
 }  // namespace
 
 const CityLayout& City() {
@@ -367,15 +378,13 @@ void Build(SceneBuild& build) {
     sun.AddComponent<Light>();
     GameObject& walkable = Piece("Walkable", root, {});
     NavMeshSource& source = walkable.AddComponent<NavMeshSource>();
-    Surface walks = Walkable(city);
-    source.vertices = std::move(walks.vertices);
-    source.indices = std::move(walks.indices);
+    source.vertices = Walks().vertices;
+    source.indices = Walks().indices;
     GameObject& bays = Piece("StopBays", root, {});
     NavMeshSource& baySource = bays.AddComponent<NavMeshSource>();
     baySource.area = kBayArea;
-    Surface stops = Bays(city, Missions());
-    baySource.vertices = std::move(stops.vertices);
-    baySource.indices = std::move(stops.indices);
+    baySource.vertices = StopBays().vertices;
+    baySource.indices = StopBays().indices;
   });
   NavMeshBuilder::AddBuildSteps(build);
 }
@@ -383,12 +392,9 @@ void Build(SceneBuild& build) {
 // The same triangles the scene's two sources give its build, in the same order (the walkable
 // object is made first), so the input is equal and the load takes this mesh.
 void BuildNavMeshAhead() {
-  const CityLayout& city = City();
   auto builder = std::make_shared<NavMeshBuilder>();
-  const Surface walks = Walkable(city);
-  builder->AddTriangles(walks.vertices, walks.indices, true, 0, "the city's walkable surface");
-  const Surface stops = Bays(city, Missions());
-  builder->AddTriangles(stops.vertices, stops.indices, true, kBayArea, "the stops' bays");
+  builder->AddTriangles(Walks().vertices, Walks().indices, true, 0, "the city's walkable surface");
+  builder->AddTriangles(StopBays().vertices, StopBays().indices, true, kBayArea, "the stops' bays");
   NavMeshSystem::Get().BuildAhead(std::move(builder));
 }
 

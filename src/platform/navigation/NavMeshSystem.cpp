@@ -128,8 +128,8 @@ void NavMeshSystem::Adopt(std::shared_ptr<NavMeshData> mesh, CrowdsAhead ahead) 
   for (NavMeshAgent* a : agents_) a->crowd_ = -1;
   for (dtCrowd* c : crowds_) dtFreeCrowd(c);
   crowds_.clear();
-  mesh_ = std::move(mesh);
   crowdsAhead_ = std::move(ahead);
+  mesh_ = std::move(mesh);
   RebuildCrowds();
 }
 
