@@ -3,6 +3,7 @@
 // itself; a city that differs builds its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Transform.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/SceneManager.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshData.h"
@@ -31,6 +35,7 @@ struct MissionLoad {
   int polys = 0;
   std::vector<Vector3> vertices;
   bool sameAsBuiltAtOnce = false;  // the mesh equals one built at once from the scene's own sources
+  std::vector<Vector3> walkers;    // where the mission's walkers stand two seconds after it starts
 };
 
 // Each load in an engine of its own, as a fresh run of the game: the main menu for
@@ -50,6 +55,7 @@ MissionLoad LoadAfterMenus(int menuFrames, const char* scene = SceneNames::Gamep
       for (int i = 0; i < menuFrames; ++i) engine.Tick(1.0f / 60.0f);
     }
     r.aheadLeft = NavMeshSystem::Get().IsBuildingAhead();
+    Random::InitState(7);  // the same game from here on, as a run with a seed
     auto op = SceneManager::LoadSceneAsync(scene);
     while (op && !op->IsDone() && r.loadFrames < 3000) {
       engine.Tick(1.0f / 60.0f);
@@ -64,6 +70,11 @@ MissionLoad LoadAfterMenus(int menuFrames, const char* scene = SceneNames::Gamep
       const std::unique_ptr<NavMeshData> reference = atOnce.Build();
       r.sameAsBuiltAtOnce = reference && reference->Vertices() == r.vertices && reference->PolyCount() == r.polys;
     }
+    for (int i = 0; i < 120; ++i) engine.Tick(1.0f / 60.0f);
+    for (NavMeshAgent* agent : NavMeshSystem::Get().Agents()) r.walkers.push_back(agent->GetTransform().Position());
+    std::sort(r.walkers.begin(), r.walkers.end(), [](Vector3 a, Vector3 b) {
+      return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.z < b.z);
+    });
   }
   PreferenceStore::Use(nullptr);
   return r;
@@ -82,7 +93,12 @@ TEST(CityNavMeshAhead, TheMenusBuildTheFirstMissionsMeshWhichComesOutTheSameHowe
     EXPECT_EQ(load->polys, cold.polys) << load->menuFrames << " menu frames";
     EXPECT_TRUE(load->vertices == cold.vertices) << load->menuFrames << " menu frames";
     EXPECT_TRUE(load->sameAsBuiltAtOnce) << load->menuFrames << " menu frames";
+    // The crowd's first focus and the crowds it walks in were made while the mission loaded.
+    EXPECT_EQ(load->walkers.size(), cold.walkers.size()) << load->menuFrames << " menu frames";
+    EXPECT_TRUE(load->walkers == cold.walkers) << "the same walkers in the same places, " << load->menuFrames
+                                                << " menu frames";
   }
+  EXPECT_GE(cold.walkers.size(), 20u) << "the mission has its crowd";
   EXPECT_LT(partly.loadFrames, cold.loadFrames) << "the tiles built behind the menu are not built again";
   EXPECT_LT(done.loadFrames + 40, cold.loadFrames) << "with the mesh built the load has no tile slices";
   EXPECT_LE(done.loadFrames, partly.loadFrames);
