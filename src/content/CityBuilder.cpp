@@ -392,10 +392,13 @@ void Build(SceneBuild& build) {
 // The same triangles the scene's two sources give its build, in the same order (the walkable
 // object is made first), so the input is equal and the load takes this mesh.
 void BuildNavMeshAhead() {
-  auto builder = std::make_shared<NavMeshBuilder>();
-  builder->AddTriangles(Walks().vertices, Walks().indices, true, 0, "the city's walkable surface");
-  builder->AddTriangles(StopBays().vertices, StopBays().indices, true, kBayArea, "the stops' bays");
-  NavMeshSystem::Get().BuildAhead(std::move(builder));
+  static const NavMeshBuilder::Input input = [] {
+    NavMeshBuilder builder;
+    builder.AddTriangles(Walks().vertices, Walks().indices, true, 0, "the city's walkable surface");
+    builder.AddTriangles(StopBays().vertices, StopBays().indices, true, kBayArea, "the stops' bays");
+    return builder.GetInput();
+  }();
+  NavMeshSystem::Get().BuildAhead(input);
 }
 
 }  // namespace CityBuilder

@@ -24,7 +24,8 @@ void Build(SceneBuild& build);
 
 // Starts building the city's navigation mesh behind the running scene (the menus), a few tiles
 // a frame, so the first mission's load finds it built, or has only the rest to build. Nothing
-// new starts when it is built or being built already. About a millisecond, for the geometry.
+// new starts when it is built or being built already. The first call of a run gathers the geometry
+// (about a millisecond); later ones only compare it.
 void BuildNavMeshAhead();
 
 }  // namespace CityBuilder

@@ -69,6 +69,7 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 NavMeshBuilder::NavMeshBuilder() = default;
 NavMeshBuilder::NavMeshBuilder(Settings settings) { input_.settings = settings; }
+NavMeshBuilder::NavMeshBuilder(Input input) : input_(std::move(input)) {}
 NavMeshBuilder::~NavMeshBuilder() = default;
 
 bool NavMeshBuilder::AddTriangles(std::span<const Vector3> vertices, std::span<const int> indices,

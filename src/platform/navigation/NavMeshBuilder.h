@@ -44,6 +44,8 @@ class NavMeshBuilder {
 
   NavMeshBuilder();
   explicit NavMeshBuilder(Settings settings);
+  // With the geometry of `input` added already (another builder's GetInput()).
+  explicit NavMeshBuilder(Input input);
   ~NavMeshBuilder();
   NavMeshBuilder(const NavMeshBuilder&) = delete;
   NavMeshBuilder& operator=(const NavMeshBuilder&) = delete;

@@ -53,7 +53,10 @@ float CornerDistance(const dtCrowdAgent& ag, bool& exact) {
 
 NavMeshSystem::NavMeshSystem() {
   filterMasks_.push_back(0xffff);
-  activatedListener_ = SceneManager::Activated().AddListener([this](const std::string&) { SyncScene(); });
+  activatedListener_ = SceneManager::Activated().AddListener([this](const std::string&) {
+    activatedFrame_ = Engine::Current().FrameCount();
+    SyncScene();
+  });
 }
 
 NavMeshSystem::~NavMeshSystem() {
@@ -159,10 +162,9 @@ void NavMeshSystem::KeepBuiltMesh(NavMeshBuilder::Input input, std::shared_ptr<N
 
 // ---------------------------------------------------------------- built ahead
 
-void NavMeshSystem::BuildAhead(std::shared_ptr<NavMeshBuilder> builder) {
-  if (!builder || FindBuilt(builder->GetInput())) return;
-  if (ahead_ && ahead_->GetInput() == builder->GetInput()) return;
-  ahead_ = std::move(builder);
+void NavMeshSystem::BuildAhead(const NavMeshBuilder::Input& input) {
+  if (FindBuilt(input) || (ahead_ && ahead_->GetInput() == input)) return;
+  ahead_ = std::make_shared<NavMeshBuilder>(input);
 }
 
 std::shared_ptr<NavMeshBuilder> NavMeshSystem::TakeBuildAhead(const NavMeshBuilder::Input& input) {
@@ -173,8 +175,11 @@ std::shared_ptr<NavMeshBuilder> NavMeshSystem::TakeBuildAhead(const NavMeshBuild
 }
 
 void NavMeshSystem::BeginFrame() {
-  // A load's own frames are full; the build waits for it (or is taken over by it).
-  if (ahead_ && !Engine::Current().Scenes().IsLoading()) BuildAheadStep(kBuildAheadBudget);
+  // A load's own frames are full, and so is the frame its scene wakes in; the build waits (or
+  // the load takes it over).
+  Engine& engine = Engine::Current();
+  if (!ahead_ || engine.Scenes().IsLoading() || engine.FrameCount() == activatedFrame_) return;
+  BuildAheadStep(kBuildAheadBudget);
 }
 
 void NavMeshSystem::BuildAheadStep(float budget) {

@@ -74,14 +74,14 @@ class NavMeshSystem final : public EngineSystem {
   static constexpr int kBuiltMeshesKept = 4;
 
   // ---- meshes built ahead ----
-  // Starts building, a few tiles a frame behind the running scene, the mesh a later load will
-  // ask for: `builder` holds its geometry, not yet prepared. Done, the mesh is kept as
-  // KeepBuiltMesh keeps it; a load that asks for it sooner takes over the tiles left
-  // (TakeBuildAhead). Nothing starts when that input was built or is being built already; a
-  // build of another input gives way to it. Each frame without a scene load runs
-  // kBuildAheadBudget of it (SceneBuild::AddStep's units), counted in tiles, not in time, so a
-  // headless run builds it over the same frames every time.
-  void BuildAhead(std::shared_ptr<NavMeshBuilder> builder);
+  // Starts building, a few tiles a frame behind the running scene, the mesh of `input` that a
+  // later load will ask for. Done, the mesh is kept as KeepBuiltMesh keeps it; a load that asks
+  // for it sooner takes over the tiles left (TakeBuildAhead). Nothing starts when that input
+  // was built or is being built already (a comparison, no copy); a build of another input gives
+  // way to it. Each frame without a scene load runs kBuildAheadBudget of it (SceneBuild::AddStep's
+  // units), counted in tiles, not in time, so a headless run builds it over the same frames
+  // every time.
+  void BuildAhead(const NavMeshBuilder::Input& input);
   static constexpr float kBuildAheadBudget = 0.5f;
   // The unfinished build ahead of exactly `input`, handed over (it stops here), or null.
   std::shared_ptr<NavMeshBuilder> TakeBuildAhead(const NavMeshBuilder::Input& input);
@@ -186,6 +186,7 @@ class NavMeshSystem final : public EngineSystem {
   std::shared_ptr<NavMeshBuilder> ahead_;  // the build ahead, or null
   CrowdsAhead crowdsAhead_;     // made for mesh_, not yet used
   ListenerId activatedListener_ = 0;
+  std::uint64_t activatedFrame_ = 0;  // the engine frame the last scene activated in
 
   std::vector<dtCrowd*> crowds_;           // [0] near, then the far buckets
   std::vector<float> farElapsed_;          // game seconds since each crowd's last tick
