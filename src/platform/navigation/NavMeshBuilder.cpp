@@ -424,9 +424,11 @@ void NavMeshBuilder::AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuil
 
 // Making a crowd of 512 agents takes about half a millisecond; the scene's first frame would
 // otherwise make them all (the near one as it activates, the far ones at its first focus).
+// Those the menus made already (NavMeshSystem::TakeStockedCrowds) need no slice.
 void NavMeshBuilder::AddCrowdSteps(SceneBuild& build) {
   SceneBuild* slices = &build;
-  for (int i = 0; i < NavMeshSystem::Get().CrowdsMadeAhead(); ++i) {
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  for (int i = nav.TakeStockedCrowds(build.GetScene()); i < nav.CrowdsMadeAhead(); ++i) {
     build.AddStep([slices] { NavMeshSystem::Get().MakeCrowdAhead(slices->GetScene()); }, 0.3f);
   }
 }

@@ -178,8 +178,12 @@ void NavMeshSystem::BeginFrame() {
   // A load's own frames are full, and so is the frame its scene wakes in; the build waits (or
   // the load takes it over).
   Engine& engine = Engine::Current();
-  if (!ahead_ || engine.Scenes().IsLoading() || engine.FrameCount() == activatedFrame_) return;
-  BuildAheadStep(kBuildAheadBudget);
+  if (engine.Scenes().IsLoading() || engine.FrameCount() == activatedFrame_) return;
+  if (ahead_) {
+    BuildAheadStep(kBuildAheadBudget);
+  } else if (!mesh_ && !built_.empty()) {
+    StockCrowd();
+  }
 }
 
 void NavMeshSystem::BuildAheadStep(float budget) {
@@ -208,11 +212,38 @@ dtCrowd* NavMeshSystem::NewCrowd(const NavMeshData& mesh) const {
   return crowd;
 }
 
+bool NavMeshSystem::MadeForTheseLimits(const CrowdsAhead& crowds) const {
+  return crowds.maxAgents == settings_.maxAgents && crowds.maxAgentRadiusM == settings_.maxAgentRadiusM;
+}
+
+// About half a millisecond, in a menu frame that does little else.
+void NavMeshSystem::StockCrowd() {
+  const std::shared_ptr<NavMeshData>& mesh = built_.back().mesh;
+  if (stockMesh_ != mesh || !MadeForTheseLimits(stock_)) {
+    stock_ = CrowdsAhead{{}, settings_.maxAgents, settings_.maxAgentRadiusM};
+    stockMesh_ = mesh;
+  }
+  if (static_cast<int>(stock_.crowds.size()) >= CrowdsMadeAhead()) return;
+  if (dtCrowd* crowd = NewCrowd(*mesh)) stock_.crowds.emplace_back(crowd);
+}
+
+int NavMeshSystem::TakeStockedCrowds(Scene& scene) {
+  for (Pending& p : pending_) {
+    if (p.scene != &scene) continue;
+    if (!p.mesh || p.mesh != stockMesh_ || !MadeForTheseLimits(stock_) || !p.ahead.crowds.empty()) return 0;
+    p.ahead = std::move(stock_);
+    stock_ = CrowdsAhead{};
+    stockMesh_.reset();
+    return static_cast<int>(p.ahead.crowds.size());
+  }
+  return 0;
+}
+
 bool NavMeshSystem::MakeCrowdAhead(Scene& scene) {
   for (Pending& p : pending_) {
     if (p.scene != &scene) continue;
     if (!p.mesh || static_cast<int>(p.ahead.crowds.size()) >= CrowdsMadeAhead()) return false;
-    if (p.ahead.maxAgents != settings_.maxAgents || p.ahead.maxAgentRadiusM != settings_.maxAgentRadiusM) {
+    if (!MadeForTheseLimits(p.ahead)) {
       p.ahead = CrowdsAhead{{}, settings_.maxAgents, settings_.maxAgentRadiusM};
     }
     dtCrowd* crowd = NewCrowd(*p.mesh);
@@ -225,10 +256,8 @@ bool NavMeshSystem::MakeCrowdAhead(Scene& scene) {
 
 dtCrowd* NavMeshSystem::MakeCrowd() {
   // One made while the scene loaded, when it was made for these limits (and so this mesh).
-  const bool fits = crowdsAhead_.maxAgents == settings_.maxAgents &&
-                    crowdsAhead_.maxAgentRadiusM == settings_.maxAgentRadiusM;
   dtCrowd* crowd = nullptr;
-  if (fits && !crowdsAhead_.crowds.empty()) {
+  if (MadeForTheseLimits(crowdsAhead_) && !crowdsAhead_.crowds.empty()) {
     crowd = crowdsAhead_.crowds.back().release();
     crowdsAhead_.crowds.pop_back();
   } else {

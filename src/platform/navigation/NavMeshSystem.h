@@ -97,6 +97,10 @@ class NavMeshSystem final : public EngineSystem {
   // mesh waiting or has all it needs. Crowds made ahead and not used go with the next scene.
   bool MakeCrowdAhead(Scene& scene);
   int CrowdsMadeAhead() const { return 1 + settings_.farIntervalFrames; }
+  // Frames with no mesh in use (the menus), no load and nothing to build make those crowds
+  // earlier still, one a frame, for the newest mesh built: the next load of it takes them here
+  // (how many; NavMeshBuilder's slices make the rest).
+  int TakeStockedCrowds(Scene& scene);
 
   // ---- far agents ----
   // The point that counts as near (the player's bus); agents farther than the settings'
@@ -156,6 +160,8 @@ class NavMeshSystem final : public EngineSystem {
   void SyncScene();
   void Adopt(std::shared_ptr<NavMeshData> mesh, CrowdsAhead ahead);
   dtCrowd* NewCrowd(const NavMeshData& mesh) const;
+  bool MadeForTheseLimits(const CrowdsAhead& crowds) const;
+  void StockCrowd();
   const Built* FindBuilt(const NavMeshBuilder::Input& input) const;
   void RebuildCrowds();
   dtCrowd* MakeCrowd();
@@ -185,6 +191,8 @@ class NavMeshSystem final : public EngineSystem {
   std::vector<Built> built_;    // newest last
   std::shared_ptr<NavMeshBuilder> ahead_;  // the build ahead, or null
   CrowdsAhead crowdsAhead_;     // made for mesh_, not yet used
+  std::shared_ptr<NavMeshData> stockMesh_;  // the built mesh that stock_ was made for
+  CrowdsAhead stock_;           // made behind the menus for the next scene that walks it
   ListenerId activatedListener_ = 0;
   std::uint64_t activatedFrame_ = 0;  // the engine frame the last scene activated in
 
