@@ -54,6 +54,19 @@ struct ColdLoad {
   int frames = 0;
   int longestFrame = 0;  // which frame was the longest, from 1
   bool loaded = false;
+
+  // One frame of 1/60 s, timed and counted.
+  void TimedFrame(Engine& engine) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.Tick(1.0f / 60.0f);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+    totalMs += ms;
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestFrame = frames;
+    }
+  }
 };
 
 ColdLoad LoadCold(const char* scene) {
@@ -73,15 +86,7 @@ ColdLoad LoadCold(const char* scene) {
     bool started = false;  // the new scene's first frame has run
     for (int i = 0; i < 2000 && !started; ++i) {
       started = op->IsDone();
-      const auto t0 = std::chrono::steady_clock::now();
-      engine.Tick(1.0f / 60.0f);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      ++r.frames;
-      r.totalMs += ms;
-      if (ms > r.longestMs) {
-        r.longestMs = ms;
-        r.longestFrame = r.frames;
-      }
+      r.TimedFrame(engine);
     }
     r.loaded = started && SceneManager::ActiveSceneName() == scene;
   }
@@ -155,15 +160,7 @@ ColdLoad MenuBuildingAhead() {
     Engine engine;
     SceneManager::LoadScene(SceneNames::MainMenu);
     for (int i = 0; i < 3000 && NavMeshSystem::Get().IsBuildingAhead(); ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      engine.Tick(1.0f / 60.0f);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      ++r.frames;
-      r.totalMs += ms;
-      if (ms > r.longestMs) {
-        r.longestMs = ms;
-        r.longestFrame = r.frames;
-      }
+      r.TimedFrame(engine);
     }
     r.loaded = !NavMeshSystem::Get().IsBuildingAhead();
   }
