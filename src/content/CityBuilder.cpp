@@ -391,8 +391,15 @@ void Build(SceneBuild& build) {
 
 // The same triangles the scene's two sources give its build, in the same order (the walkable
 // object is made first), so the input is equal and the load takes this mesh.
+namespace {
+bool navMeshGeometryGathered = false;
+}  // namespace
+
+float BuildNavMeshAheadCost() { return navMeshGeometryGathered ? 0.05f : 0.5f; }
+
 void BuildNavMeshAhead() {
   static const NavMeshBuilder::Input input = [] {
+    navMeshGeometryGathered = true;
     NavMeshBuilder builder;
     builder.AddTriangles(Walks().vertices, Walks().indices, true, 0, "the city's walkable surface");
     builder.AddTriangles(StopBays().vertices, StopBays().indices, true, kBayArea, "the stops' bays");

@@ -27,5 +27,7 @@ void Build(SceneBuild& build);
 // new starts when it is built or being built already. The first call of a run gathers the geometry
 // (about a millisecond); later ones only compare it.
 void BuildNavMeshAhead();
+// Its share of a load frame (SceneBuild::AddStep): more for the first call of a run.
+float BuildNavMeshAheadCost();
 
 }  // namespace CityBuilder

@@ -14,11 +14,12 @@
 namespace {
 
 // A menu, with a last slice that starts the city's walking mesh behind it: every mission and
-// the free drive walk the same city, so whichever the player picks finds it built.
+// the free drive walk the same city, so whichever the player picks finds it built. Only a
+// run's first gathers the city's walking geometry (about a millisecond); later ones compare it.
 SceneBuilder Menu(void (*build)(SceneBuild&)) {
   return [build](SceneBuild& scene) {
     build(scene);
-    scene.AddStep(CityBuilder::BuildNavMeshAhead, 0.5f);
+    scene.AddStep(CityBuilder::BuildNavMeshAhead, CityBuilder::BuildNavMeshAheadCost());
   };
 }
 
