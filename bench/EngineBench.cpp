@@ -170,7 +170,7 @@ ColdLoad MenuBuildingAhead() {
 
 void BM_LongestMenuFrameBuildingTheCityAhead(benchmark::State& state) {
   double longestMs = 0;
-  int frames = 0;
+  int frames = 0, longestFrame = 0;
   for (auto _ : state) {
     const ColdLoad r = InAFreshProcess(MenuBuildingAhead);
     if (!r.loaded) {
@@ -178,10 +178,14 @@ void BM_LongestMenuFrameBuildingTheCityAhead(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(r.totalMs / 1000.0);
-    longestMs = std::max(longestMs, r.longestMs);
+    if (r.longestMs > longestMs) {
+      longestMs = r.longestMs;
+      longestFrame = r.longestFrame;
+    }
     frames = r.frames;
   }
   state.counters["longest_frame_ms"] = longestMs;
+  state.counters["which_frame"] = longestFrame;
   state.counters["frames"] = frames;
 }
 BENCHMARK(BM_LongestMenuFrameBuildingTheCityAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
