@@ -1,6 +1,7 @@
 #include "mission/AICharacterControl.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/characters/Ragdoll.h"
 
@@ -38,22 +39,19 @@ void AICharacterControl::Update() {
     return;
   }
   if (!a->PathPending()) MuckAbout();
-  WatchHeadway(*a, Time::DeltaTime());
+  // How far the path still goes (infinity while it is searched) is read once a frame.
+  const float remaining = a->RemainingDistance();
+  WatchHeadway(*a, remaining, Time::DeltaTime());
   if (!motor) return;
-  if (a->RemainingDistance() > a->StoppingDistance()) {
+  if (remaining > a->StoppingDistance()) {
     motor->Move(a->DesiredVelocity() / 2.0f, false, false);
   } else {
     motor->Move(Vector3::Zero(), false, false);
   }
 }
 
-void AICharacterControl::WatchHeadway(NavMeshAgent& a, float dt) {
-  if (a.PathPending()) {
-    headwayFor_ = 0;
-    return;
-  }
-  const float remaining = a.RemainingDistance();  // walks the path's corners: once a frame
-  if (remaining <= a.StoppingDistance()) {
+void AICharacterControl::WatchHeadway(NavMeshAgent& a, float remaining, float dt) {
+  if (a.PathPending() || remaining <= a.StoppingDistance()) {
     headwayFor_ = 0;
     return;
   }
@@ -67,33 +65,53 @@ void AICharacterControl::WatchHeadway(NavMeshAgent& a, float dt) {
   if (headwayFor_ < kNoHeadwaySeconds) return;
   // Walking and getting no nearer: it circles a corner it cannot make, or something holds it.
   // Somewhere else, then (a draw that finds no mesh is tried again next frame).
-  if (std::optional<Vector3> target = GetRandomTargetPoint(); target && a.SetDestination(*target)) headwayFor_ = 0;
+  if (std::optional<Vector3> target = GetNearbyTargetPoint(); target && a.SetDestination(*target)) headwayFor_ = 0;
 }
 
 void AICharacterControl::MuckAbout() {
   NavMeshAgent* a = agent.Get();
   if (!a || a->DesiredVelocity().Magnitude() >= 0.1f) return;
   // A drawn point with no mesh near it is not walked to; the next frame draws again.
-  if (std::optional<Vector3> target = GetRandomTargetPoint()) a->SetDestination(*target);
+  if (std::optional<Vector3> target = GetNearbyTargetPoint()) a->SetDestination(*target);
 }
 
-std::optional<Vector3> AICharacterControl::GetRandomTargetPoint() {
-  if (boundsSize < 0) {
-    const float inf = std::numeric_limits<float>::infinity();
-    minBoundsPoint = {inf, inf, inf};
-    maxBoundsPoint = {-inf, -inf, -inf};
-    for (const Vector3& v : NavMesh::Vertices()) {
-      minBoundsPoint = {std::min(minBoundsPoint.x, v.x), std::min(minBoundsPoint.y, v.y), std::min(minBoundsPoint.z, v.z)};
-      maxBoundsPoint = {std::max(maxBoundsPoint.x, v.x), std::max(maxBoundsPoint.y, v.y), std::max(maxBoundsPoint.z, v.z)};
-    }
-    if (NavMesh::Vertices().empty()) return std::nullopt;  // no mesh yet: measure again later
-    boundsSize = Vector3::Distance(minBoundsPoint, maxBoundsPoint);
+bool AICharacterControl::MeasureBounds() {
+  if (boundsSize >= 0) return true;
+  const float inf = std::numeric_limits<float>::infinity();
+  minBoundsPoint = {inf, inf, inf};
+  maxBoundsPoint = {-inf, -inf, -inf};
+  for (const Vector3& v : NavMesh::Vertices()) {
+    minBoundsPoint = {std::min(minBoundsPoint.x, v.x), std::min(minBoundsPoint.y, v.y), std::min(minBoundsPoint.z, v.z)};
+    maxBoundsPoint = {std::max(maxBoundsPoint.x, v.x), std::max(maxBoundsPoint.y, v.y), std::max(maxBoundsPoint.z, v.z)};
   }
-  Vector3 p{Random::Range(minBoundsPoint.x, maxBoundsPoint.x), Random::Range(minBoundsPoint.y, maxBoundsPoint.y),
-            Random::Range(minBoundsPoint.z, maxBoundsPoint.z)};
+  if (NavMesh::Vertices().empty()) return false;  // no mesh yet: measure again later
+  boundsSize = Vector3::Distance(minBoundsPoint, maxBoundsPoint);
+  return true;
+}
+
+std::optional<Vector3> AICharacterControl::TargetPointIn(Vector3 min, Vector3 max) {
+  Vector3 p{Random::Range(min.x, max.x), Random::Range(min.y, max.y), Random::Range(min.z, max.z)};
   NavMeshHit hit;
   if (!NavMesh::SamplePosition(p, hit, boundsSize / 100.0f, 1)) return std::nullopt;
   return hit.position;
+}
+
+std::optional<Vector3> AICharacterControl::GetRandomTargetPoint() {
+  if (!MeasureBounds()) return std::nullopt;
+  return TargetPointIn(minBoundsPoint, maxBoundsPoint);
+}
+
+std::optional<Vector3> AICharacterControl::GetNearbyTargetPoint() {
+  if (!MeasureBounds()) return std::nullopt;
+  if (!(wanderRadius < std::numeric_limits<float>::infinity())) return TargetPointIn(minBoundsPoint, maxBoundsPoint);
+  // The box round the walker, kept inside the mesh's bounds.
+  const Vector3 at = GetTransform().Position();
+  Vector3 min = minBoundsPoint, max = maxBoundsPoint;
+  min.x = std::clamp(at.x - wanderRadius, minBoundsPoint.x, maxBoundsPoint.x);
+  max.x = std::clamp(at.x + wanderRadius, minBoundsPoint.x, maxBoundsPoint.x);
+  min.z = std::clamp(at.z - wanderRadius, minBoundsPoint.z, maxBoundsPoint.z);
+  max.z = std::clamp(at.z + wanderRadius, minBoundsPoint.z, maxBoundsPoint.z);
+  return TargetPointIn(min, max);
 }
 
 void AICharacterControl::OnCollisionEnter(Collision& collision) {

@@ -25,6 +25,10 @@ class AICharacterControl : public Behaviour {
   Vector3 minBoundsPoint;
   Vector3 maxBoundsPoint;
   float boundsSize = -std::numeric_limits<float>::infinity();
+  // How far (m, along each axis) from where it stands a wandering walker draws its next
+  // destination: people walk round the blocks they are in, and a short path is cheap to
+  // search and to follow. Infinity draws anywhere on the mesh.
+  float wanderRadius = 40.0f;
 
   static constexpr float kKillSpeed = 10.0f;      // m/s of a "PlayerCollider" body
   static constexpr float kRemoveAfterSeconds = 10.0f;
@@ -47,6 +51,8 @@ class AICharacterControl : public Behaviour {
   // A random point of the navigation mesh, or nullopt when the drawn point found none close
   // enough (the next frame draws again).
   std::optional<Vector3> GetRandomTargetPoint();
+  // The same, drawn within wanderRadius of the walker (where the wander step walks to).
+  std::optional<Vector3> GetNearbyTargetPoint();
   // true: the ragdoll's bodies fall freely and their colliders are on; false: they follow the
   // animated body, colliders off.
   void DisableRagdoll(bool active);
@@ -63,7 +69,10 @@ class AICharacterControl : public Behaviour {
  private:
   void Die();
   void WatchCar();
-  void WatchHeadway(NavMeshAgent& a, float dt);
+  // Measures the mesh's bounds once; false while there is no mesh.
+  bool MeasureBounds();
+  std::optional<Vector3> TargetPointIn(Vector3 min, Vector3 max);
+  void WatchHeadway(NavMeshAgent& a, float remaining, float dt);
   Vector3 headwayGoal_;
   float bestRemaining_ = 0;
   float headwayFor_ = 0;  // s walked without getting nearer

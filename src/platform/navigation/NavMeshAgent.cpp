@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/navigation/NavMeshSystem.h"
 
@@ -17,41 +18,42 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
-  return slot_ >= 0 && NavMeshSystem::Get().RequestDestination(*this, target);
+  return slot_ >= 0 && system_->RequestDestination(*this, target);
 }
 
 void NavMeshAgent::ResetPath() {
-  if (slot_ >= 0) NavMeshSystem::Get().ResetPath(*this);
+  if (slot_ >= 0) system_->ResetPath(*this);
   hasDestination_ = false;
   arrived_ = false;
 }
 
-bool NavMeshAgent::PathPending() const { return slot_ >= 0 && NavMeshSystem::Get().PathPending(*this); }
+bool NavMeshAgent::PathPending() const { return slot_ >= 0 && system_->PathPending(*this); }
 
-bool NavMeshAgent::IsPathPartial() const { return slot_ >= 0 && NavMeshSystem::Get().PathPartial(*this); }
+bool NavMeshAgent::IsPathPartial() const { return slot_ >= 0 && system_->PathPartial(*this); }
 
 float NavMeshAgent::RemainingDistance() const {
   if (!hasDestination_) return 0;
-  return NavMeshSystem::Get().RemainingDistance(*this);
+  if (slot_ < 0) return std::numeric_limits<float>::infinity();
+  return system_->RemainingDistance(*this);
 }
 
 Vector3 NavMeshAgent::DesiredVelocity() const {
-  return slot_ >= 0 ? NavMeshSystem::Get().DesiredVelocity(*this) : Vector3::Zero();
+  return slot_ >= 0 ? system_->DesiredVelocity(*this) : Vector3::Zero();
 }
 
-Vector3 NavMeshAgent::Velocity() const { return slot_ >= 0 ? NavMeshSystem::Get().Velocity(*this) : Vector3::Zero(); }
+Vector3 NavMeshAgent::Velocity() const { return slot_ >= 0 ? system_->Velocity(*this) : Vector3::Zero(); }
 
 Vector3 NavMeshAgent::NextPosition() const {
-  return slot_ >= 0 ? NavMeshSystem::Get().AgentPosition(*this) : GetTransform().Position();
+  return slot_ >= 0 ? system_->AgentPosition(*this) : GetTransform().Position();
 }
 
 bool NavMeshAgent::Warp(Vector3 position) {
   if (slot_ < 0) return false;
-  return NavMeshSystem::Get().Warp(*this, position);
+  return system_->Warp(*this, position);
 }
 
 void NavMeshAgent::PushParams() {
-  if (slot_ >= 0) NavMeshSystem::Get().PushParams(*this);
+  if (slot_ >= 0) system_->PushParams(*this);
 }
 
 void NavMeshAgent::SetSpeed(float metresPerSecond) {

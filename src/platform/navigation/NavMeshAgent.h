@@ -6,6 +6,8 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+class NavMeshSystem;
+
 class NavMeshAgent : public Component {
  public:
   NavMeshAgent() = default;
@@ -86,12 +88,14 @@ class NavMeshAgent : public Component {
   int areaMask_ = -1;
 
   // Kept by NavMeshSystem.
+  NavMeshSystem* system_ = nullptr;  // the one it registered with; used only while slot_ >= 0
   int crowd_ = -1;        // which crowd holds it (0 near, 1.. far buckets), -1 off the mesh
   int crowdIndex_ = -1;   // slot in that crowd
   int slot_ = -1;         // place in the system's list, -1 while not registered
   bool hasDestination_ = false;
   bool arrived_ = false;
   bool waiting_ = false;  // in the system's waiting list
+  bool close_ = true;     // near the focus: steers at the settings' avoidance quality
   Vector3 destination_;
   Vector3 written_;       // position the system last gave the object
 };

@@ -27,6 +27,14 @@ constexpr float kMovedToleranceM = 1e-3f;
 // Slower than this the agent keeps its heading (no spinning on the spot).
 constexpr float kTurnMinSpeed = 0.1f;
 constexpr int kMaxFilters = 16;  // DT_CROWD_MAX_QUERY_FILTER_TYPE
+// How far, in its radii, a close agent looks for neighbours, and how far ahead for shortcuts.
+constexpr float kCloseQueryRadii = 12.0f;
+constexpr float kShortcutRadii = 30.0f;
+constexpr float kCloseHysteresisM = 3.0f;
+constexpr unsigned char kNearFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+// Far agents only follow their paths: no one sees them steer round each other out there.
+constexpr unsigned char kFarFlags = DT_CROWD_ANTICIPATE_TURNS;
 
 Vector3 FromArray(const float* p) { return {p[0], p[1], p[2]}; }
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -80,6 +88,11 @@ void NavMeshSystem::Configure(const Settings& settings) {
   settings_.maxAgents = std::clamp(settings_.maxAgents, 1, 4096);
   settings_.farIntervalFrames = std::clamp(settings_.farIntervalFrames, 1, 16);
   settings_.avoidanceQuality = std::clamp(settings_.avoidanceQuality, 0, 3);
+  settings_.distantAvoidanceQuality = std::clamp(settings_.distantAvoidanceQuality, 0, 3);
+  settings_.shortcutEveryFrames = std::clamp(settings_.shortcutEveryFrames, 1, 16);
+  settings_.farGlideEveryFrames = std::clamp(settings_.farGlideEveryFrames, 1, 16);
+  if (!(settings_.distantQueryRadii > 0)) settings_.distantQueryRadii = 6.0f;
+  if (!(settings_.closeRadiusM >= 0)) settings_.closeRadiusM = 30.0f;
   settings_.maxMigrationsPerFrame = std::max(0, settings_.maxMigrationsPerFrame);
   if (!(settings_.maxAgentRadiusM > 0)) settings_.maxAgentRadiusM = 2.0f;
   if (!(settings_.maxStepSeconds > 0)) settings_.maxStepSeconds = 0.25f;
@@ -331,6 +344,7 @@ void NavMeshSystem::AddFarCrowds() {
 void NavMeshSystem::Register(NavMeshAgent& agent) {
   assert(agent.slot_ < 0 && "an agent registers once");
   agent.slot_ = static_cast<int>(agents_.size());
+  agent.system_ = this;
   agents_.push_back(&agent);
   agent.hasDestination_ = false;
   agent.arrived_ = false;
@@ -377,13 +391,10 @@ bool NavMeshSystem::Place(NavMeshAgent& agent, Vector3 position, int crowd, bool
   params.height = agent.height_;
   params.maxAcceleration = agent.acceleration_;
   params.maxSpeed = agent.speed_;
-  params.collisionQueryRange = params.radius * 12.0f;
-  params.pathOptimizationRange = params.radius * 30.0f;
+  params.collisionQueryRange = params.radius * (crowd == 0 ? kCloseQueryRadii : settings_.distantQueryRadii);
+  params.pathOptimizationRange = params.radius * kShortcutRadii;
   params.separationWeight = 2.0f;
-  // Far agents only follow their paths: no one sees them steer round each other out there.
-  params.updateFlags = crowd == 0 ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION
-                                  : DT_CROWD_ANTICIPATE_TURNS;
+  params.updateFlags = crowd == 0 ? kNearFlags : kFarFlags;
   params.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
   params.queryFilterType = static_cast<unsigned char>(FilterFor(agent.areaMask_));
   params.userData = &agent;
@@ -414,6 +425,7 @@ bool NavMeshSystem::Place(NavMeshAgent& agent, Vector3 position, int crowd, bool
   }
   agent.crowd_ = crowd;
   agent.crowdIndex_ = index;
+  agent.close_ = true;  // the next frame's steering pass sorts it
   ++crowdCounts_[static_cast<size_t>(crowd)];
   const Vector3 placed = FromArray(nearest);
   if (agent.updatePosition_) agent.GetTransform().SetPosition(placed);
@@ -531,8 +543,9 @@ void NavMeshSystem::PushParams(NavMeshAgent& agent) {
   params.height = agent.height_;
   params.maxAcceleration = agent.acceleration_;
   params.maxSpeed = agent.speed_;
-  params.collisionQueryRange = params.radius * 12.0f;
-  params.pathOptimizationRange = params.radius * 30.0f;
+  params.collisionQueryRange =
+      params.radius * (agent.crowd_ == 0 && agent.close_ ? kCloseQueryRadii : settings_.distantQueryRadii);
+  params.pathOptimizationRange = params.radius * kShortcutRadii;
   params.queryFilterType = static_cast<unsigned char>(FilterFor(agent.areaMask_));
   c->updateAgentParameters(agent.crowdIndex_, &params);
 }
@@ -657,6 +670,42 @@ void NavMeshSystem::MigrateByDistance() {
 
 // ---------------------------------------------------------------- the frame
 
+// Close agents sample finely and look far round them, distant ones coarsely and near; each
+// near agent looks for a shortcut on its own turn of the frames.
+void NavMeshSystem::SteerByDistance() {
+  const float inSq = settings_.closeRadiusM * settings_.closeRadiusM;
+  const float outR = settings_.closeRadiusM + kCloseHysteresisM;
+  const float outSq = outR * outR;
+  const auto every = static_cast<std::uint64_t>(settings_.shortcutEveryFrames);
+  dtCrowd* c = crowds_[0];
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowd_ != 0) continue;
+    dtCrowdAgent* ag = c->getEditableAgent(a->crowdIndex_);
+    if (!hasFocus_) {
+      a->close_ = true;
+    } else {
+      const float dx = ag->npos[0] - focus_.x, dz = ag->npos[2] - focus_.z;
+      const float d2 = dx * dx + dz * dz;
+      if (d2 < inSq) {
+        a->close_ = true;
+      } else if (d2 > outSq) {
+        a->close_ = false;
+      }
+    }
+    dtCrowdAgentParams& p = ag->params;
+    p.updateFlags = kNearFlags;
+    if ((frame_ + static_cast<std::uint64_t>(a->slot_)) % every != 0) p.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
+    p.obstacleAvoidanceType =
+        static_cast<unsigned char>(a->close_ ? settings_.avoidanceQuality : settings_.distantAvoidanceQuality);
+    p.collisionQueryRange = p.radius * (a->close_ ? kCloseQueryRadii : settings_.distantQueryRadii);
+  }
+}
+
+int NavMeshSystem::AvoidanceQualityOf(const NavMeshAgent& agent) const {
+  if (agent.crowd_ != 0) return -1;
+  return const_cast<dtCrowd*>(crowds_[0])->getAgent(agent.crowdIndex_)->params.obstacleAvoidanceType;
+}
+
 void NavMeshSystem::EndFrame() { Update(Time::DeltaTime()); }
 
 void NavMeshSystem::Update(float deltaSeconds) {
@@ -673,6 +722,7 @@ void NavMeshSystem::Update(float deltaSeconds) {
     if (a->crowd_ == 0 || (a->crowd_ > 0 && a->crowd_ == due)) FollowObject(*a);
   }
   if (farCrowds > 0) MigrateByDistance();
+  SteerByDistance();
 
   crowds_[0]->update(dt, nullptr);
   float farDt = 0;
@@ -682,13 +732,14 @@ void NavMeshSystem::Update(float deltaSeconds) {
     farElapsed_[static_cast<size_t>(due)] = 0;
   }
 
+  const auto glide = static_cast<std::uint64_t>(settings_.farGlideEveryFrames);
   for (NavMeshAgent* a : agents_) {
     if (a->crowd_ == 0) {
       Finish(*a, dt);
     } else if (a->crowd_ > 0) {
       if (a->crowd_ == due) {
         Finish(*a, farDt);
-      } else {
+      } else if ((frame_ + static_cast<std::uint64_t>(a->slot_)) % glide == 0) {
         Extrapolate(*a, farElapsed_[static_cast<size_t>(a->crowd_)]);
       }
     }

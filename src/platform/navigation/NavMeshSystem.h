@@ -31,9 +31,22 @@ class NavMeshSystem final : public EngineSystem {
     float farRadiusM = std::numeric_limits<float>::infinity();  // infinity: every agent is near
     float farHysteresisM = 5.0f;     // an agent goes far beyond radius + this, near within radius
     int farIntervalFrames = 8;       // [Limit: 1..16]
+    // Between its crowd's ticks a far agent's object glides on every this many frames, the
+    // agents taking turns: each step is a fraction of a pixel out there. [Limit: 1..16]
+    int farGlideEveryFrames = 2;
     int maxMigrationsPerFrame = 16;  // near/far moves a frame, each costs a path search
     float maxStepSeconds = 0.25f;    // a longer crowd step is cut to this (a hitch)
     int avoidanceQuality = 1;        // DetourCrowd's avoidance sampling, 0 cheap .. 3 best
+    // Steering near agents (see the note at the end): those within closeRadiusM of the focus
+    // (or with no focus) sample their way round each other at avoidanceQuality, looking
+    // 12 radii round them; those farther out at distantAvoidanceQuality, within
+    // distantQueryRadii of their radii (far agents look as far for the walkers they bump).
+    float closeRadiusM = 30.0f;       // an agent is distant beyond it plus 3 m
+    int distantAvoidanceQuality = 0;  // [Limit: 0..3]
+    float distantQueryRadii = 6.0f;   // [Limit: > 0]
+    // Each near agent looks for a straighter way to the corner after next every this many
+    // frames, the agents taking turns.
+    int shortcutEveryFrames = 4;      // [Limit: 1..16]
   };
 
   NavMeshSystem();
@@ -116,6 +129,9 @@ class NavMeshSystem final : public EngineSystem {
   // ---- inspection ----
   int AgentCount() const;     // agents on the mesh, in every crowd
   int FarAgentCount() const;  // of which in the far crowds
+  // The avoidance sampling `agent` steers with now (0 cheap .. 3 best), -1 when it samples
+  // none (a far agent, or one off the mesh).
+  int AvoidanceQualityOf(const NavMeshAgent& agent) const;
   // Agents waiting for a place: every crowd they may join was full (see the note at the end).
   int WaitingAgentCount() const { return static_cast<int>(waiting_.size()); }
   int RegisteredAgentCount() const { return static_cast<int>(agents_.size()); }
@@ -167,6 +183,7 @@ class NavMeshSystem final : public EngineSystem {
   dtCrowd* MakeCrowd();
   void AddFarCrowds();
   void MigrateByDistance();
+  void SteerByDistance();
   bool Place(NavMeshAgent& agent, Vector3 position, int crowd, bool logFailure);
   // Puts the agent on the mesh at `position`, in the crowd its distance from the focus asks
   // for, else in any with room; with every crowd full it waits. False only when no mesh
@@ -213,13 +230,21 @@ class NavMeshSystem final : public EngineSystem {
 // given, an agent beyond it moves into one of farIntervalFrames far crowds that take turns:
 // each is ticked every farIntervalFrames frames with the time gathered since its last tick
 // (capped at maxStepSeconds), so the cost of far agents is spread evenly over the frames.
-// Between ticks the objects of far agents move on along their velocity, so they glide
-// instead of jumping; an object something else moves (a motor) is left to it. Far agents
+// Between ticks the objects of far agents move on along their velocity, every
+// farGlideEveryFrames frames, so they glide in steps too small to see instead of jumping
+// (moving a body costs the physics world a re-boxing); an object something else moves (a
+// motor) is left to it. Far agents
 // only follow their paths: they neither steer round each other nor shorten their paths as
 // they go, which no one sees at that distance and which is most of a crowd tick's cost. Moving between
 // near and far rebuilds an agent's path (PathPending is true again until its new crowd has
 // searched it), so moves are capped per frame and have a hysteresis band. Without a focus,
 // or with an infinite radius, far agents move back near at the same capped rate.
+//
+// Steering. Sampling velocities round the neighbours is most of a near crowd tick. Walkers
+// near the bus, where the player looks, sample finely; those farther out still steer round
+// each other, with a coarser sampling and a shorter look round them. Which one an agent uses
+// is chosen every frame from its distance to the focus, with a 3 m band so it does not
+// flicker. Looking for a shortcut along the path (a raycast) is spread over frames.
 //
 // Waiting agents. Each crowd holds maxAgents. An agent that finds the crowd for its distance
 // full joins another with room (the moves above take it where it belongs later); with all of
