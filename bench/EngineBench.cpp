@@ -17,6 +17,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/navigation/NavMeshSystem.h"
 
 namespace {
 
@@ -53,6 +54,19 @@ struct ColdLoad {
   int frames = 0;
   int longestFrame = 0;  // which frame was the longest, from 1
   bool loaded = false;
+
+  // One frame of 1/60 s, timed and counted.
+  void TimedFrame(Engine& engine) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.Tick(1.0f / 60.0f);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+    totalMs += ms;
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestFrame = frames;
+    }
+  }
 };
 
 ColdLoad LoadCold(const char* scene) {
@@ -72,15 +86,7 @@ ColdLoad LoadCold(const char* scene) {
     bool started = false;  // the new scene's first frame has run
     for (int i = 0; i < 2000 && !started; ++i) {
       started = op->IsDone();
-      const auto t0 = std::chrono::steady_clock::now();
-      engine.Tick(1.0f / 60.0f);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      ++r.frames;
-      r.totalMs += ms;
-      if (ms > r.longestMs) {
-        r.longestMs = ms;
-        r.longestFrame = r.frames;
-      }
+      r.TimedFrame(engine);
     }
     r.loaded = started && SceneManager::ActiveSceneName() == scene;
   }
@@ -88,14 +94,16 @@ ColdLoad LoadCold(const char* scene) {
   return r;
 }
 
-ColdLoad LoadColdInAFreshProcess(const char* scene) {
+// `measure()` in a child process of its own, its result sent back through a pipe.
+template <class F>
+ColdLoad InAFreshProcess(F measure) {
   int fds[2];
   ColdLoad r;
   if (::pipe(fds) != 0) return r;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    const ColdLoad mine = LoadCold(scene);
+    const ColdLoad mine = measure();
     const bool sent = ::write(fds[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
     ::_exit(sent ? 0 : 1);
   }
@@ -111,7 +119,7 @@ void BM_LongestFrameWhileLoading(benchmark::State& state, const char* scene) {
   double longestMs = 0, totalMs = 0;
   int frames = 0, longestFrame = 0;
   for (auto _ : state) {
-    const ColdLoad r = LoadColdInAFreshProcess(scene);
+    const ColdLoad r = InAFreshProcess([scene] { return LoadCold(scene); });
     if (!r.loaded) {
       state.SkipWithError("the scene did not load");
       return;
@@ -139,5 +147,47 @@ BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, Mission0Gameplay, SceneNames::Gam
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_LongestFrameWhileLoading, FreeDrive, SceneNames::FreeDrive)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The main menu's frames while they build the city's walking mesh behind it, cold, in a fresh
+// process: the longest of them (the goal is < 4 ms) and how many frames the whole build takes.
+ColdLoad MenuBuildingAhead() {
+  ColdLoad r;
+  Debug::SetEchoToStderr(false);
+  auto prefs = PreferenceDatabase::OpenInMemory();
+  PreferenceStore::Use(prefs.get());
+  RegisterScenes(ContentOptions{});
+  {
+    Engine engine;
+    SceneManager::LoadScene(SceneNames::MainMenu);
+    for (int i = 0; i < 3000 && NavMeshSystem::Get().IsBuildingAhead(); ++i) {
+      r.TimedFrame(engine);
+    }
+    r.loaded = !NavMeshSystem::Get().IsBuildingAhead();
+  }
+  PreferenceStore::Use(nullptr);
+  return r;
+}
+
+void BM_LongestMenuFrameBuildingTheCityAhead(benchmark::State& state) {
+  double longestMs = 0;
+  int frames = 0, longestFrame = 0;
+  for (auto _ : state) {
+    const ColdLoad r = InAFreshProcess(MenuBuildingAhead);
+    if (!r.loaded) {
+      state.SkipWithError("the build ahead did not finish");
+      return;
+    }
+    state.SetIterationTime(r.totalMs / 1000.0);
+    if (r.longestMs > longestMs) {
+      longestMs = r.longestMs;
+      longestFrame = r.longestFrame;
+    }
+    frames = r.frames;
+  }
+  state.counters["longest_frame_ms"] = longestMs;
+  state.counters["which_frame"] = longestFrame;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_LongestMenuFrameBuildingTheCityAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

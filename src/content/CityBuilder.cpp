@@ -15,6 +15,7 @@
 #include "platform/SceneManager.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshSource.h"
+#include "platform/navigation/NavMeshSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/rendering/Light.h"
@@ -278,7 +279,14 @@ void Parks(Transform& root, const CityLayout& city) {
 // passengers can reach the door. It reaches 2 m past the lane's middle, so passengers get to a
 // bus that the zone holds anywhere in it (the zone takes a bus that overlaps it by a little: its
 // near side may stand 1.5 m past the lane's middle).
-void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogData& missions) {
+// A surface of the navmesh: triangles, three indices each.
+struct Surface {
+  std::vector<Vector3> vertices;
+  std::vector<int> indices;
+};
+
+Surface Bays(const CityLayout& city, const MissionCatalogData& missions) {
+  Surface source;
   auto addBay = [&](const StreetSpot& s) {
     const Vector3 lane = MissionCatalog::SpotPosition(s, city);
     const Vector3 h = CityLayout::Heading(s.from, s.to);
@@ -294,6 +302,29 @@ void Bays(NavMeshSource& source, const CityLayout& city, const MissionCatalogDat
     addBay(m.stop);
     if (m.parking) addBay(*m.parking);
   }
+  return source;
+}
+
+// Sidewalks and crossings, where people walk.
+Surface Walkable(const CityLayout& city) {
+  Surface source;
+  const std::vector<float> tris = city.WalkableTriangles();
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
+    source.indices.push_back(static_cast<int>(source.indices.size()));
+  }
+  return source;
+}
+
+// The city's walkable surfaces, made once a run: each load of the city and each menu's build
+// ahead take them from here.
+const Surface& Walks() {
+  static const Surface surface = Walkable(City());
+  return surface;
+}
+const Surface& StopBays() {
+  static const Surface surface = Bays(City(), Missions());
+  return surface;
 }
 
 }  // namespace
@@ -347,17 +378,34 @@ void Build(SceneBuild& build) {
     sun.AddComponent<Light>();
     GameObject& walkable = Piece("Walkable", root, {});
     NavMeshSource& source = walkable.AddComponent<NavMeshSource>();
-    const std::vector<float> tris = city.WalkableTriangles();
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-      source.vertices.push_back({tris[i], tris[i + 1], tris[i + 2]});
-      source.indices.push_back(static_cast<int>(source.indices.size()));
-    }
+    source.vertices = Walks().vertices;
+    source.indices = Walks().indices;
     GameObject& bays = Piece("StopBays", root, {});
     NavMeshSource& baySource = bays.AddComponent<NavMeshSource>();
     baySource.area = kBayArea;
-    Bays(baySource, city, Missions());
+    baySource.vertices = StopBays().vertices;
+    baySource.indices = StopBays().indices;
   });
   NavMeshBuilder::AddBuildSteps(build);
+}
+
+// The same triangles the scene's two sources give its build, in the same order (the walkable
+// object is made first), so the input is equal and the load takes this mesh.
+namespace {
+bool navMeshGeometryGathered = false;
+}  // namespace
+
+float BuildNavMeshAheadCost() { return navMeshGeometryGathered ? 0.05f : 0.5f; }
+
+void BuildNavMeshAhead() {
+  static const NavMeshBuilder::Input input = [] {
+    navMeshGeometryGathered = true;
+    NavMeshBuilder builder;
+    builder.AddTriangles(Walks().vertices, Walks().indices, true, 0, "the city's walkable surface");
+    builder.AddTriangles(StopBays().vertices, StopBays().indices, true, kBayArea, "the stops' bays");
+    return builder.GetInput();
+  }();
+  NavMeshSystem::Get().BuildAhead(input);
 }
 
 }  // namespace CityBuilder

@@ -22,4 +22,12 @@ const MissionCatalogData& Missions();
 // Adds the city's objects and the navigation mesh build to `build` (as load slices).
 void Build(SceneBuild& build);
 
+// Starts building the city's navigation mesh behind the running scene (the menus), a few tiles
+// a frame, so the first mission's load finds it built, or has only the rest to build. Nothing
+// new starts when it is built or being built already. The first call of a run gathers the geometry
+// (about a millisecond); later ones only compare it.
+void BuildNavMeshAhead();
+// Its share of a load frame (SceneBuild::AddStep): more for the first call of a run.
+float BuildNavMeshAheadCost();
+
 }  // namespace CityBuilder

@@ -275,7 +275,9 @@ void BuildMinimap(Canvas& canvas) {
 }  // namespace
 
 // The scene's own objects, made over a few load slices (a cost of 1 is about 2 ms of a frame)
-// after the city; what a later slice builds on is handed over here.
+// after the city; what a later slice builds on is handed over here. The screen's parts take a
+// tenth of a millisecond or two each, cold (EngineBench's cold load of the mission); the
+// camera's slice may make the traffic, thirty cars, and keeps a frame to itself.
 struct Parts {
   Handle<GameObject> camObject;
   Handle<Camera> camera;
@@ -334,13 +336,13 @@ void Build(SceneBuild& build) {
     zoneSound.loop = true;
     ui.ParkingAudio = zoneSound;
     BuildBriefing(canvas);  // first, so the pause and result panels draw over it
-  }, 1.0f);
+  }, 0.25f);
   build.AddStep([parts] {
     Canvas* canvas = parts->canvas.Get();
     if (!canvas || !parts->ui || !parts->keys) return;
     DrivingHud& hud = canvas->GetGameObject().AddComponent<DrivingHud>();
     BuildHud(*parts->ui, *parts->keys, hud, *canvas);
-  }, 1.0f);
+  }, 0.15f);
   build.AddStep([parts] {
     Canvas* canvas = parts->canvas.Get();
     if (!canvas) return;
@@ -360,7 +362,7 @@ void Build(SceneBuild& build) {
     guide.compass = compass;
     guide.beacon = BuildBeacon();
     BuildMinimap(*canvas);
-  }, 1.0f);
+  }, 0.1f);
   build.AddStep([] { LoaderPanel::Build(); }, 0.2f);
 }
 

@@ -80,7 +80,10 @@ bool SceneManager::RunSlices(Load& load, float budget) {
     spent += 1.0f;
     for (const auto& s : load.build->steps_) load.totalCost += s.cost;
   }
-  while (!load.build->steps_.empty() && spent < budget) {
+  // A slice that would take the frame past its budget waits for the next frame, unless it is
+  // the frame's first (the tolerance lets ten slices of 0.1 fill a frame of 1).
+  auto fits = [&](float cost) { return spent == 0 || spent + cost <= budget + 1e-4f; };
+  while (!load.build->steps_.empty() && fits(load.build->steps_.front().cost)) {
     SceneBuild::Step step = std::move(load.build->steps_.front());
     load.build->steps_.pop_front();
     // A slice may add further slices (at the back); count them as they come.

@@ -71,3 +71,35 @@ TEST_F(SceneLoading, CheapSlicesShareAFrame) {
   }
   EXPECT_EQ(frames, 12);  // builder, ten frames of ten slices, activation
 }
+
+// A slice that does not fit in what is left of the frame's budget waits for the next frame,
+// so two slices of 0.6 never make one frame of 1.2; one too big for any frame runs alone.
+TEST_F(SceneLoading, ASliceThatWouldOverrunTheFrameWaitsForTheNext) {
+  struct Case {
+    std::vector<float> costs;
+    std::vector<int> perFrame;  // slices run in each frame after the builder's
+  };
+  const Case cases[] = {
+      {{0.6f, 0.6f, 0.6f}, {1, 1, 1}},
+      {{0.6f, 0.4f, 0.6f, 0.3f}, {2, 2}},
+      {{2.5f, 0.2f, 0.2f}, {1, 2}},
+  };
+  int scene = 0;
+  for (const Case& c : cases) {
+    auto ran = std::make_shared<int>(0);
+    const std::string name = "Overrun" + std::to_string(scene++);
+    SceneManager::Register(name, [&c, ran](SceneBuild& build) {
+      for (float cost : c.costs) build.AddStep([ran] { ++*ran; }, cost);
+    });
+    auto op = SceneManager::LoadSceneAsync(name);
+    Frames(1);  // the builder
+    std::vector<int> perFrame;
+    for (int before = *ran; *ran < static_cast<int>(c.costs.size()) && perFrame.size() < 10; before = *ran) {
+      Frames(1);
+      perFrame.push_back(*ran - before);
+    }
+    EXPECT_EQ(perFrame, c.perFrame) << name;
+    Frames(1);
+    EXPECT_TRUE(op->IsDone()) << name;
+  }
+}

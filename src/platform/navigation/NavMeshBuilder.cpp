@@ -69,6 +69,7 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 NavMeshBuilder::NavMeshBuilder() = default;
 NavMeshBuilder::NavMeshBuilder(Settings settings) { input_.settings = settings; }
+NavMeshBuilder::NavMeshBuilder(Input input) : input_(std::move(input)) {}
 NavMeshBuilder::~NavMeshBuilder() = default;
 
 bool NavMeshBuilder::AddTriangles(std::span<const Vector3> vertices, std::span<const int> indices,
@@ -384,12 +385,52 @@ void NavMeshBuilder::BuildTileMesh(int tx, int tz, const std::vector<int>& tris)
   result_->AddTile(data, dataSize);
 }
 
+bool NavMeshBuilder::BuildTiles(float budget) {
+  assert(prepared_);
+  float spent = 0;
+  for (; nextTile_ < TileCount() && (spent == 0 || spent < budget); ++nextTile_) {
+    if (tileTris_[static_cast<size_t>(nextTile_)].empty()) continue;  // nothing there, or built
+    spent += TileCost(nextTile_);
+    BuildTile(nextTile_);
+  }
+  return nextTile_ >= TileCount();
+}
+
 std::unique_ptr<NavMeshData> NavMeshBuilder::TakeResult() { return std::move(result_); }
 
 std::unique_ptr<NavMeshData> NavMeshBuilder::Build() {
   if (!Prepare()) return nullptr;
   for (int i = 0; i < TileCount(); ++i) BuildTile(i);
   return TakeResult();
+}
+
+// A built tile has given its triangle list up, so only the tiles left get a slice.
+void NavMeshBuilder::AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuilder> builder) {
+  for (int i = 0; i < builder->TileCount(); ++i) {
+    if (builder->tileTris_[static_cast<size_t>(i)].empty()) continue;
+    build.AddStep([builder, i] { builder->BuildTile(i); }, builder->TileCost(i));
+  }
+  SceneBuild* slices = &build;  // the load keeps its SceneBuild until every slice has run
+  build.AddStep(
+      [builder, slices] {
+        std::shared_ptr<NavMeshData> mesh = builder->TakeResult();
+        NavMeshSystem& nav = NavMeshSystem::Get();
+        nav.KeepBuiltMesh(std::move(builder->input_), mesh);
+        nav.SetSceneMesh(slices->GetScene(), std::move(mesh));
+        AddCrowdSteps(*slices);
+      },
+      0.01f);
+}
+
+// Making a crowd of 512 agents takes about half a millisecond; the scene's first frame would
+// otherwise make them all (the near one as it activates, the far ones at its first focus).
+// Those the menus made already (NavMeshSystem::TakeStockedCrowds) need no slice.
+void NavMeshBuilder::AddCrowdSteps(SceneBuild& build) {
+  SceneBuild* slices = &build;
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  for (int i = nav.TakeStockedCrowds(build.GetScene()); i < nav.CrowdsMadeAhead(); ++i) {
+    build.AddStep([slices] { NavMeshSystem::Get().MakeCrowdAhead(slices->GetScene()); }, 0.3f);
+  }
 }
 
 std::shared_ptr<NavMeshBuilder> NavMeshBuilder::AddBuildSteps(SceneBuild& build, Settings settings) {
@@ -402,24 +443,18 @@ std::shared_ptr<NavMeshBuilder> NavMeshBuilder::AddBuildSteps(SceneBuild& build,
         NavMeshSystem& nav = NavMeshSystem::Get();
         if (std::shared_ptr<NavMeshData> built = nav.FindBuiltMesh(builder->input_)) {
           nav.SetSceneMesh(scene, std::move(built));
+          AddCrowdSteps(*slices);
+          return;
+        }
+        if (std::shared_ptr<NavMeshBuilder> ahead = nav.TakeBuildAhead(builder->input_)) {
+          AddTileSteps(*slices, std::move(ahead));
           return;
         }
         if (!builder->Prepare()) {
           nav.SetSceneMesh(scene, nullptr);
           return;
         }
-        for (int i = 0; i < builder->TileCount(); ++i) {
-          if (builder->tileTris_[static_cast<size_t>(i)].empty()) continue;
-          slices->AddStep([builder, i] { builder->BuildTile(i); }, builder->TileCost(i));
-        }
-        slices->AddStep(
-            [builder, slices] {
-              std::shared_ptr<NavMeshData> mesh = builder->TakeResult();
-              NavMeshSystem& nav = NavMeshSystem::Get();
-              nav.KeepBuiltMesh(std::move(builder->input_), mesh);
-              nav.SetSceneMesh(slices->GetScene(), std::move(mesh));
-            },
-            0.01f);
+        AddTileSteps(*slices, builder);
       },
       0.25f);
   return builder;

@@ -44,6 +44,8 @@ class NavMeshBuilder {
 
   NavMeshBuilder();
   explicit NavMeshBuilder(Settings settings);
+  // With the geometry of `input` added already (another builder's GetInput()).
+  explicit NavMeshBuilder(Input input);
   ~NavMeshBuilder();
   NavMeshBuilder(const NavMeshBuilder&) = delete;
   NavMeshBuilder& operator=(const NavMeshBuilder&) = delete;
@@ -72,6 +74,11 @@ class NavMeshBuilder {
   float TileCost(int index) const;
   // Builds one tile into the mesh. [Limit: 0 <= index < TileCount(), each once, after Prepare]
   void BuildTile(int index);
+  // Builds the tiles not built yet, in order, until `budget` of their TileCost is spent (at
+  // least one tile); true once every tile is built. The same tiles in the same order as the
+  // load's slices, so the mesh comes out the same however the work was split. [after Prepare]
+  bool BuildTiles(float budget);
+  bool IsPrepared() const { return prepared_; }
   // The finished mesh (null when Prepare failed); the builder is spent afterwards.
   std::unique_ptr<NavMeshData> TakeResult();
 
@@ -80,13 +87,19 @@ class NavMeshBuilder {
   // Schedules the build as slices of a scene load: the first slice gathers the scene's
   // NavMeshSource components and this builder's own triangles, then each tile is one slice;
   // the mesh becomes the navmesh when the scene activates. A mesh built before from the same
-  // input (NavMeshSystem::FindBuiltMesh) is taken instead, with no tile slices. Add geometry-making slices before
-  // calling this. The returned builder takes more triangles until the first slice runs.
+  // input (NavMeshSystem::FindBuiltMesh) is taken instead, with no tile slices; one being built
+  // ahead from it (NavMeshSystem::BuildAhead) is taken over, with slices for the tiles it has
+  // left. Then a slice a crowd makes the scene's crowds ahead (NavMeshSystem::MakeCrowdAhead).
+  // Add geometry-making slices before calling this. The returned builder takes more triangles
+  // until the first slice runs.
   static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build, Settings settings);
   static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build) { return AddBuildSteps(build, Settings{}); }
 
  private:
   bool CheckSettings() const;
+  // The slices of the tiles `builder` has left, then the one handing its mesh to the scene.
+  static void AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuilder> builder);
+  static void AddCrowdSteps(SceneBuild& build);
   void BuildTileMesh(int tx, int tz, const std::vector<int>& tris);
 
   Input input_;
@@ -99,6 +112,7 @@ class NavMeshBuilder {
   std::vector<float> tileCoverM2_;     // walkable area reaching into each tile, for TileCost
   std::unique_ptr<NavMeshData> result_;
   bool prepared_ = false;
+  int nextTile_ = 0;  // BuildTiles goes on from here
 };
 
 // Notes. Tiles are small (16 m) because a tile's build time grows with its voxel grid: on the

@@ -61,7 +61,10 @@ float CornerDistance(const dtCrowdAgent& ag, bool& exact) {
 
 NavMeshSystem::NavMeshSystem() {
   filterMasks_.push_back(0xffff);
-  activatedListener_ = SceneManager::Activated().AddListener([this](const std::string&) { SyncScene(); });
+  activatedListener_ = SceneManager::Activated().AddListener([this](const std::string&) {
+    activatedFrame_ = Engine::Current().FrameCount();
+    SyncScene();
+  });
 }
 
 NavMeshSystem::~NavMeshSystem() {
@@ -100,7 +103,7 @@ void NavMeshSystem::Configure(const Settings& settings) {
 
 void NavMeshSystem::SetNavMesh(std::shared_ptr<NavMeshData> mesh) {
   meshScene_ = &Engine::Current().ActiveScene();
-  Adopt(std::move(mesh));
+  Adopt(std::move(mesh), CrowdsAhead{});
 }
 
 void NavMeshSystem::SetSceneMesh(Scene& scene, std::shared_ptr<NavMeshData> mesh) {
@@ -109,7 +112,7 @@ void NavMeshSystem::SetSceneMesh(Scene& scene, std::shared_ptr<NavMeshData> mesh
     return;
   }
   std::erase_if(pending_, [&scene](const Pending& p) { return p.scene == &scene; });
-  pending_.push_back({&scene, std::move(mesh)});
+  pending_.push_back({&scene, std::move(mesh), {}});
 }
 
 const NavMeshData* NavMeshSystem::Mesh() {
@@ -124,23 +127,33 @@ void NavMeshSystem::SyncScene() {
   if (active == meshScene_) return;
   meshScene_ = active;
   std::shared_ptr<NavMeshData> next;
+  CrowdsAhead ahead;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->scene == active) {
       next = std::move(it->mesh);
+      ahead = std::move(it->ahead);
       pending_.erase(it);
       break;
     }
   }
-  Adopt(std::move(next));
+  Adopt(std::move(next), std::move(ahead));
 }
 
-void NavMeshSystem::Adopt(std::shared_ptr<NavMeshData> mesh) {
+void NavMeshSystem::Adopt(std::shared_ptr<NavMeshData> mesh, CrowdsAhead ahead) {
   // The crowds point into the old mesh: they go first.
   for (NavMeshAgent* a : agents_) a->crowd_ = -1;
   for (dtCrowd* c : crowds_) dtFreeCrowd(c);
   crowds_.clear();
+  crowdsAhead_ = std::move(ahead);
   mesh_ = std::move(mesh);
   RebuildCrowds();
+}
+
+const NavMeshSystem::Built* NavMeshSystem::FindBuilt(const NavMeshBuilder::Input& input) const {
+  for (const Built& b : built_) {
+    if (b.input == input) return &b;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<NavMeshData> NavMeshSystem::FindBuiltMesh(const NavMeshBuilder::Input& input) {
@@ -160,10 +173,110 @@ void NavMeshSystem::KeepBuiltMesh(NavMeshBuilder::Input input, std::shared_ptr<N
   built_.push_back({std::move(input), std::move(mesh)});
 }
 
-dtCrowd* NavMeshSystem::MakeCrowd() {
+// ---------------------------------------------------------------- built ahead
+
+void NavMeshSystem::BuildAhead(const NavMeshBuilder::Input& input) {
+  if (FindBuilt(input) || (ahead_ && ahead_->GetInput() == input)) return;
+  ahead_ = std::make_shared<NavMeshBuilder>(input);
+}
+
+std::shared_ptr<NavMeshBuilder> NavMeshSystem::TakeBuildAhead(const NavMeshBuilder::Input& input) {
+  if (!ahead_ || !(ahead_->GetInput() == input)) return nullptr;
+  std::shared_ptr<NavMeshBuilder> taken = std::move(ahead_);
+  if (!taken->IsPrepared() && !taken->Prepare()) return nullptr;
+  return taken;
+}
+
+void NavMeshSystem::BeginFrame() {
+  // A load's own frames are full, and so is the frame its scene wakes in; the build waits (or
+  // the load takes it over).
+  Engine& engine = Engine::Current();
+  if (engine.Scenes().IsLoading() || engine.FrameCount() == activatedFrame_) return;
+  if (ahead_) {
+    BuildAheadStep(kBuildAheadBudget);
+  } else if (!mesh_ && !built_.empty()) {
+    StockCrowd();
+  }
+}
+
+void NavMeshSystem::BuildAheadStep(float budget) {
+  if (!ahead_) return;
+  if (!ahead_->IsPrepared()) {
+    // Fixing the tile grid is a frame's share of its own. A city it fails for has no mesh;
+    // its load says why again.
+    if (!ahead_->Prepare()) ahead_.reset();
+    return;
+  }
+  if (!ahead_->BuildTiles(budget)) return;
+  std::shared_ptr<NavMeshBuilder> done = std::move(ahead_);
+  KeepBuiltMesh(done->GetInput(), done->TakeResult());
+}
+
+// ---------------------------------------------------------------- crowds
+
+void NavMeshSystem::CrowdFree::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
+
+dtCrowd* NavMeshSystem::NewCrowd(const NavMeshData& mesh) const {
   dtCrowd* crowd = dtAllocCrowd();
-  if (!crowd || !crowd->init(settings_.maxAgents, settings_.maxAgentRadiusM, mesh_->Detour())) {
+  if (!crowd || !crowd->init(settings_.maxAgents, settings_.maxAgentRadiusM, mesh.Detour())) {
     dtFreeCrowd(crowd);
+    return nullptr;
+  }
+  return crowd;
+}
+
+bool NavMeshSystem::MadeForTheseLimits(const CrowdsAhead& crowds) const {
+  return crowds.maxAgents == settings_.maxAgents && crowds.maxAgentRadiusM == settings_.maxAgentRadiusM;
+}
+
+// About half a millisecond, in a menu frame that does little else.
+void NavMeshSystem::StockCrowd() {
+  const std::shared_ptr<NavMeshData>& mesh = built_.back().mesh;
+  if (stockMesh_ != mesh || !MadeForTheseLimits(stock_)) {
+    stock_ = CrowdsAhead{{}, settings_.maxAgents, settings_.maxAgentRadiusM};
+    stockMesh_ = mesh;
+  }
+  if (static_cast<int>(stock_.crowds.size()) >= CrowdsMadeAhead()) return;
+  if (dtCrowd* crowd = NewCrowd(*mesh)) stock_.crowds.emplace_back(crowd);
+}
+
+int NavMeshSystem::TakeStockedCrowds(Scene& scene) {
+  for (Pending& p : pending_) {
+    if (p.scene != &scene) continue;
+    if (!p.mesh || p.mesh != stockMesh_ || !MadeForTheseLimits(stock_) || !p.ahead.crowds.empty()) return 0;
+    p.ahead = std::move(stock_);
+    stock_ = CrowdsAhead{};
+    stockMesh_.reset();
+    return static_cast<int>(p.ahead.crowds.size());
+  }
+  return 0;
+}
+
+bool NavMeshSystem::MakeCrowdAhead(Scene& scene) {
+  for (Pending& p : pending_) {
+    if (p.scene != &scene) continue;
+    if (!p.mesh || static_cast<int>(p.ahead.crowds.size()) >= CrowdsMadeAhead()) return false;
+    if (!MadeForTheseLimits(p.ahead)) {
+      p.ahead = CrowdsAhead{{}, settings_.maxAgents, settings_.maxAgentRadiusM};
+    }
+    dtCrowd* crowd = NewCrowd(*p.mesh);
+    if (!crowd) return false;
+    p.ahead.crowds.emplace_back(crowd);
+    return true;
+  }
+  return false;
+}
+
+dtCrowd* NavMeshSystem::MakeCrowd() {
+  // One made while the scene loaded, when it was made for these limits (and so this mesh).
+  dtCrowd* crowd = nullptr;
+  if (MadeForTheseLimits(crowdsAhead_) && !crowdsAhead_.crowds.empty()) {
+    crowd = crowdsAhead_.crowds.back().release();
+    crowdsAhead_.crowds.pop_back();
+  } else {
+    crowd = NewCrowd(*mesh_);
+  }
+  if (!crowd) {
     Debug::LogError("navigation: DetourCrowd could not be set up for " + std::to_string(settings_.maxAgents) +
                     " agents");
     return nullptr;

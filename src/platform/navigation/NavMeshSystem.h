@@ -86,6 +86,35 @@ class NavMeshSystem final : public EngineSystem {
   void KeepBuiltMesh(NavMeshBuilder::Input input, std::shared_ptr<NavMeshData> mesh);
   static constexpr int kBuiltMeshesKept = 4;
 
+  // ---- meshes built ahead ----
+  // Starts building, a few tiles a frame behind the running scene, the mesh of `input` that a
+  // later load will ask for. Done, the mesh is kept as KeepBuiltMesh keeps it; a load that asks
+  // for it sooner takes over the tiles left (TakeBuildAhead). Nothing starts when that input
+  // was built or is being built already (a comparison, no copy); a build of another input gives
+  // way to it. Each frame without a scene load runs kBuildAheadBudget of it (SceneBuild::AddStep's
+  // units), counted in tiles, not in time, so a headless run builds it over the same frames
+  // every time.
+  void BuildAhead(const NavMeshBuilder::Input& input);
+  static constexpr float kBuildAheadBudget = 0.5f;
+  // The unfinished build ahead of exactly `input`, handed over (it stops here), or null.
+  std::shared_ptr<NavMeshBuilder> TakeBuildAhead(const NavMeshBuilder::Input& input);
+  bool IsBuildingAhead() const { return ahead_ != nullptr; }
+  // Runs `budget` of the build ahead now; BeginFrame calls it.
+  void BuildAheadStep(float budget);
+  void BeginFrame() override;
+
+  // ---- crowds made ahead ----
+  // Makes one crowd for the mesh given to `scene`, still loading (SetSceneMesh), so the frame
+  // it activates finds its crowds made: the near one and, for a first focus, the far ones.
+  // NavMeshBuilder's load slices call it CrowdsMadeAhead() times. False when `scene` has no
+  // mesh waiting or has all it needs. Crowds made ahead and not used go with the next scene.
+  bool MakeCrowdAhead(Scene& scene);
+  int CrowdsMadeAhead() const { return 1 + settings_.farIntervalFrames; }
+  // Frames with no mesh in use (the menus), no load and nothing to build make those crowds
+  // earlier still, one a frame, for the newest mesh built: the next load of it takes them here
+  // (how many; NavMeshBuilder's slices make the rest).
+  int TakeStockedCrowds(Scene& scene);
+
   // ---- far agents ----
   // The point that counts as near (the player's bus); agents farther than the settings'
   // farRadiusM from it are ticked less often. Call it every frame the focus moves.
@@ -125,16 +154,31 @@ class NavMeshSystem final : public EngineSystem {
   Vector3 AgentPosition(const NavMeshAgent& agent) const;
 
  private:
+  struct CrowdFree {
+    void operator()(dtCrowd* crowd) const;
+  };
+  using CrowdPtr = std::unique_ptr<dtCrowd, CrowdFree>;
+  // Crowds made before they are needed, for one mesh and the agent limits they were made with.
+  struct CrowdsAhead {
+    std::vector<CrowdPtr> crowds;
+    int maxAgents = 0;
+    float maxAgentRadiusM = 0;
+  };
   struct Pending {
     Scene* scene;
     std::shared_ptr<NavMeshData> mesh;
+    CrowdsAhead ahead;
   };
   struct Built {
     NavMeshBuilder::Input input;
     std::shared_ptr<NavMeshData> mesh;
   };
   void SyncScene();
-  void Adopt(std::shared_ptr<NavMeshData> mesh);
+  void Adopt(std::shared_ptr<NavMeshData> mesh, CrowdsAhead ahead);
+  dtCrowd* NewCrowd(const NavMeshData& mesh) const;
+  bool MadeForTheseLimits(const CrowdsAhead& crowds) const;
+  void StockCrowd();
+  const Built* FindBuilt(const NavMeshBuilder::Input& input) const;
   void RebuildCrowds();
   dtCrowd* MakeCrowd();
   void AddFarCrowds();
@@ -162,7 +206,12 @@ class NavMeshSystem final : public EngineSystem {
   Scene* meshScene_ = nullptr;  // the scene `mesh_` belongs to
   std::vector<Pending> pending_;
   std::vector<Built> built_;    // newest last
+  std::shared_ptr<NavMeshBuilder> ahead_;  // the build ahead, or null
+  CrowdsAhead crowdsAhead_;     // made for mesh_, not yet used
+  std::shared_ptr<NavMeshData> stockMesh_;  // the built mesh that stock_ was made for
+  CrowdsAhead stock_;           // made behind the menus for the next scene that walks it
   ListenerId activatedListener_ = 0;
+  std::uint64_t activatedFrame_ = 0;  // the engine frame the last scene activated in
 
   std::vector<dtCrowd*> crowds_;           // [0] near, then the far buckets
   std::vector<float> farElapsed_;          // game seconds since each crowd's last tick

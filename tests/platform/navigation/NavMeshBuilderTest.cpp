@@ -207,4 +207,47 @@ TEST_F(NavMeshBuild, ALoadOfTheSameGeometryReusesItsMeshAndAChangedOneBuildsAnew
   EXPECT_EQ(load("NavYardWalled", other), walled);
 }
 
+// A load makes its scene's crowds in slices of its own, for the agent limit in force then; a
+// limit changed before the scene activates makes it build its crowds anew with the new one (a
+// crowd made for two walkers would turn the third away).
+TEST_F(NavMeshBuild, CrowdsMadeDuringALoadAreUsedOnlyWithTheLimitTheyWereMadeFor) {
+  struct Case {
+    const char* scene;
+    int limitWhileLoading;
+    int limitAtActivation;
+    int onMesh;
+    int waiting;
+  };
+  const Case cases[] = {{"NavCrowdYard", 512, 512, 3, 0},
+                        {"NavCrowdYardGrown", 2, 512, 3, 0},
+                        {"NavCrowdYardShrunk", 512, 2, 2, 1}};
+  auto limit = [](int maxAgents) {
+    NavMeshSystem::Settings settings;
+    settings.maxAgents = maxAgents;
+    NavMeshSystem::Get().Configure(settings);
+  };
+  for (const Case& c : cases) {
+    SceneManager::Register(c.scene, [](SceneBuild& build) {
+      build.AddStep([] { AddYard(GameObject::Create("yard").AddComponent<NavMeshSource>()); });
+      NavMeshBuilder::AddBuildSteps(build, YardSettings());
+      build.AddStep([] {
+        for (int i = 0; i < 3; ++i) {
+          GameObject& walker = GameObject::Create("walker");
+          walker.GetTransform().SetPosition({-20.0f + 4.0f * static_cast<float>(i), 0, -20});
+          walker.AddComponent<NavMeshAgent>();
+        }
+      });
+    });
+    limit(c.limitWhileLoading);
+    auto op = SceneManager::LoadSceneAsync(c.scene);
+    for (int i = 0; i < 300 && op->Progress() < 0.9f; ++i) Frames(1);
+    ASSERT_FALSE(op->IsDone()) << c.scene << ": every slice ran, the scene not yet active";
+    if (c.limitAtActivation != c.limitWhileLoading) limit(c.limitAtActivation);
+    Frames(2);
+    ASSERT_TRUE(op->IsDone()) << c.scene;
+    EXPECT_EQ(NavMeshSystem::Get().AgentCount(), c.onMesh) << c.scene;
+    EXPECT_EQ(NavMeshSystem::Get().WaitingAgentCount(), c.waiting) << c.scene;
+  }
+}
+
 }  // namespace
