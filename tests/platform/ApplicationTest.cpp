@@ -63,21 +63,29 @@ int ZombieChildren() {
 }  // namespace
 
 TEST(ApplicationLinks, TheLinkOpenerIsWaitedForOnceItEndsAndLeavesNoZombie) {
+  // An opener that hands the address on and ends a moment later, as xdg-open does: had it
+  // ended before OpenURL returned, OpenURL itself would have waited for it, and there would be
+  // nothing left for a frame to clear.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("citybus-opener-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path opener = dir / "opener";
+  std::ofstream(opener) << "#!/bin/sh\nsleep 0.3\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   Application::Reset();
   Application::SetOpenLinksExternally(true);
-  Application::SetLinkOpener("true");  // ends at once, as xdg-open does once it has handed on
+  Application::SetLinkOpener(opener.string());
   const auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Application::OpenURL("https://example.org/" + std::to_string(i)));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << "nothing waits for it";
-  // The frames that follow reap the openers that have ended.
-  // The last one started is not waited for before a frame; on a busy machine it may take a
-  // while to end, so it is given up to 10 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300)) << "nothing waits for it";
+  // Once they end, the openers stay unwaited for until a frame reaps them (on a busy machine
+  // the last may take a while to end: up to 10 s).
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ZombieChildren() == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (ZombieChildren() < 3 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_GT(ZombieChildren(), 0) << "ended and not yet waited for: what a frame then clears";
+  EXPECT_EQ(ZombieChildren(), 3) << "ended and not yet waited for: what a frame then clears";
   Application::ReapLinkOpeners();
   EXPECT_EQ(ZombieChildren(), 0);
   Application::Reset();
+  std::filesystem::remove_all(dir);
 }
