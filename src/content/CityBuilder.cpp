@@ -327,6 +327,8 @@ const Surface& StopBays() {
   return surface;
 }
 
+bool navMeshGeometryGathered = false;  // BuildNavMeshAhead has made its input this run
+
 }  // namespace
 
 const CityLayout& City() {
@@ -391,10 +393,6 @@ void Build(SceneBuild& build) {
 
 // The same triangles the scene's two sources give its build, in the same order (the walkable
 // object is made first), so the input is equal and the load takes this mesh.
-namespace {
-bool navMeshGeometryGathered = false;
-}  // namespace
-
 float BuildNavMeshAheadCost() { return navMeshGeometryGathered ? 0.05f : 0.5f; }
 
 void BuildNavMeshAhead() {

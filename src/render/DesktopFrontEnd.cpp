@@ -44,9 +44,12 @@ namespace {
 
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrameSeconds = 0.1f;  // a stall (a drag of the window) is not a leap in the game
+// A scene's first frames, where the memory peak is, draw the world through before the UI.
+constexpr std::uint64_t kDrawThroughFrames = 30;
 // Frames after a scene is shown when memory is handed back: once its first frames have been
-// drawn (the renderer's first uploads and shader builds are done), and once it has settled.
-constexpr std::uint64_t kTrimAfterFrames[] = {3, 30, 240};
+// drawn (the renderer's first uploads and shader builds are done), after the frames drawn
+// through, and once it has settled.
+constexpr std::uint64_t kTrimAfterFrames[] = {3, kDrawThroughFrames, 240};
 
 // The window's picture as it is now (the back buffer, before it is shown), top row first.
 bool WritePicture(const std::filesystem::path& file, int width, int height, std::string& error) {
@@ -404,7 +407,7 @@ void DesktopFrontEnd::Draw() {
   // renderer then holds the work of one of them at a time, not both (about 18 MB less at the
   // start of a drive at level 3). Later frames queue both and wait once: the extra wait cost
   // about 1.5 ms a frame at level 0.
-  if (frames_->count - frames_->shownAt <= kTrimAfterFrames[1]) glFinish();
+  if (frames_->count - frames_->shownAt <= kDrawThroughFrames) glFinish();
   layout_->Build(*engine_, scaler);
   focus_->Refresh(*layout_);
   // A screenshot shows the screen itself, not where the X pointer happens to rest.
