@@ -40,8 +40,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 #if SUN_SHADOW
-uniform mat4 uLightViewProj;
-out vec4 vLight;
+uniform mat4 uShadowLookup;  // world to the shadow map's texture space, 0 to 1 on each axis
+out vec3 vLight;
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -49,7 +49,7 @@ void main() {
   vNormal = uNormalMat * aNormal;
   vColor = aColor;
 #if SUN_SHADOW
-  vLight = uLightViewProj * world;
+  vLight = (uShadowLookup * world).xyz;  // the sun's view is orthographic: no divide
 #endif
   gl_Position = uViewProj * world;
 }
@@ -69,14 +69,19 @@ void main() {
   "  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(h * 1.4, 0.0, 1.0)))\n"                 \
   "                    : mix(uHorizon, uGround, clamp(-h * 4.0, 0.0, 1.0));\n"                     \
   "  float s = max(dot(d, -uSunDir), 0.0);\n"                                                      \
-  "  return c + uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 24.0) * 0.18) * step(-0.02, h);\n"       \
+  "  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;\n"                \
+  "  float s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;\n"            \
+  "  float disc = s512 * s256 * s128 * s4, glow = s16 * s8;  /* s^900 and s^24 */\n"                \
+  "  return c + uSunColor * (disc * 4.0 + glow * 0.18) * step(-0.02, h);\n"                          \
   "}\n"
 
 // Lambert sun (shadowed where the map says so) with a sky/ground ambient, a glossiness-driven
 // highlight, the sky mirrored by glossy and metal surfaces, emission, glow and linear fog.
-// Built for each pair of SUN_SHADOW (1 for the levels with shadows, 0: no shadow code at all,
-// a software renderer pays for every instruction) and SKY_MIRROR (1 mirrors the whole sky
-// with its sun, 0 only its gradient from the horizon up, for the fastest level).
+// Built for each SUN_SHADOW (0: no shadow code at all, a software renderer pays for every
+// instruction; else the map's taps a side, 1 or 3) and MIRROR (2 mirrors the whole sky with its
+// sun, 1 only its gradient from the horizon up, for the fastest level, 0 nothing, for surfaces
+// too matte to show it). A software renderer runs both sides of a branch, so each of these is
+// a program of its own rather than an if.
 const char* kFragmentShaderBody = CITYBUS_SKY_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -94,20 +99,22 @@ uniform int uFogOn;
 out vec4 fragColor;
 
 #if SUN_SHADOW
-in vec4 vLight;
+in vec3 vLight;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform int uShadowTaps;
 float SunShadow(float facing) {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = vLight;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - (0.0006 + 0.0025 * (1.0 - facing));
+#if SUN_SHADOW == 1
+  return texture(uShadowMap, vec3(p.xy, ref));
+#else
   float lit = 0.0;
-  int r = uShadowTaps / 2;
-  for (int y = -r; y <= r; ++y) {
-    for (int x = -r; x <= r; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
   }
-  return lit / float(uShadowTaps * uShadowTaps);
+  return lit / 9.0;
+#endif
 }
 #else
 float SunShadow(float facing) { return 1.0; }
@@ -126,17 +133,22 @@ void main() {
   vec3 tint = mix(vec3(1.0), albedo, uMetal);
   vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
   vec3 diffuse = albedo * (1.0 - 0.6 * uMetal) * (ambient + uSunColor * sun);
+#if MIRROR
   float grazing = 1.0 - max(dot(n, toEye), 0.0);
   float grazing2 = grazing * grazing;
   float fresnel = 0.04 + 0.96 * grazing2 * grazing2 * grazing;
   float mirror = clamp(uGloss * uGloss * mix(fresnel, 1.0, uMetal * 0.8), 0.0, 1.0) * 0.85;
   vec3 r = reflect(-toEye, n);
-#if SKY_MIRROR
+#if MIRROR == 2
   vec3 sky = Sky(r);
 #else
   vec3 sky = mix(uHorizon, uZenith, clamp(r.y * 1.4, 0.0, 1.0));
 #endif
-  vec3 color = mix(diffuse, sky * tint, mirror) + tint * uSunColor * highlight + uEmission + albedo * uGlow;
+  vec3 color = mix(diffuse, sky * tint, mirror);
+#else
+  vec3 color = diffuse;
+#endif
+  color += tint * uSunColor * highlight + uEmission + albedo * uGlow;
   if (uFogOn != 0) {
     float d = length(uEye - vWorld);
     float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -267,38 +279,45 @@ std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
 
 }  // namespace
 
+bool WorldRenderer::BuildWorldProgram(int shadow, int mirror, std::string& error) {
+  constexpr const char* kShadowTaps[kShadowKinds] = {"0", "1", "3"};
+  const std::string head = std::string("#version 330 core\n#define SUN_SHADOW ") + kShadowTaps[shadow] +
+                           "\n#define MIRROR " + std::to_string(mirror) + "\n";
+  const std::string vertex = head + kVertexShaderBody, fragment = head + kFragmentShaderBody;
+  World& w = world_[shadow][mirror];
+  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
+  w.program = LinkGlProgram(vertex.c_str(), fragment.c_str(), "world", error);
+  if (!w.program) return false;
+  w.model = loc(w.program, "uModel");
+  w.viewProj = loc(w.program, "uViewProj");
+  w.normalMat = loc(w.program, "uNormalMat");
+  w.color = loc(w.program, "uColor");
+  w.emission = loc(w.program, "uEmission");
+  w.gloss = loc(w.program, "uGloss");
+  w.metal = loc(w.program, "uMetal");
+  w.glow = loc(w.program, "uGlow");
+  w.sunDir = loc(w.program, "uSunDir");
+  w.sunColor = loc(w.program, "uSunColor");
+  w.ambient = loc(w.program, "uAmbient");
+  w.eye = loc(w.program, "uEye");
+  w.fogColor = loc(w.program, "uFogColor");
+  w.fogRange = loc(w.program, "uFogRange");
+  w.fogOn = loc(w.program, "uFogOn");
+  w.zenith = loc(w.program, "uZenith");
+  w.horizon = loc(w.program, "uHorizon");
+  w.ground = loc(w.program, "uGround");
+  w.shadowLookup = loc(w.program, "uShadowLookup");
+  w.shadowMap = loc(w.program, "uShadowMap");
+  w.shadowTexel = loc(w.program, "uShadowTexel");
+  return true;
+}
+
 bool WorldRenderer::BuildPrograms(std::string& error) {
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-  for (int variant = 0; variant < 4; ++variant) {
-    const bool shadowed = (variant & 1) != 0, mirrored = (variant & 2) != 0;
-    const std::string head = std::string("#version 330 core\n#define SUN_SHADOW ") + (shadowed ? "1" : "0") +
-                             "\n#define SKY_MIRROR " + (mirrored ? "1" : "0") + "\n";
-    const std::string vertex = head + kVertexShaderBody, fragment = head + kFragmentShaderBody;
-    World& w = world_[shadowed][mirrored];
-    w.program = LinkGlProgram(vertex.c_str(), fragment.c_str(), "world", error);
-    if (!w.program) return false;
-    w.model = loc(w.program, "uModel");
-    w.viewProj = loc(w.program, "uViewProj");
-    w.normalMat = loc(w.program, "uNormalMat");
-    w.color = loc(w.program, "uColor");
-    w.emission = loc(w.program, "uEmission");
-    w.gloss = loc(w.program, "uGloss");
-    w.metal = loc(w.program, "uMetal");
-    w.glow = loc(w.program, "uGlow");
-    w.sunDir = loc(w.program, "uSunDir");
-    w.sunColor = loc(w.program, "uSunColor");
-    w.ambient = loc(w.program, "uAmbient");
-    w.eye = loc(w.program, "uEye");
-    w.fogColor = loc(w.program, "uFogColor");
-    w.fogRange = loc(w.program, "uFogRange");
-    w.fogOn = loc(w.program, "uFogOn");
-    w.zenith = loc(w.program, "uZenith");
-    w.horizon = loc(w.program, "uHorizon");
-    w.ground = loc(w.program, "uGround");
-    w.lightViewProj = loc(w.program, "uLightViewProj");
-    w.shadowMap = loc(w.program, "uShadowMap");
-    w.shadowTexel = loc(w.program, "uShadowTexel");
-    w.shadowTaps = loc(w.program, "uShadowTaps");
+  for (int shadow = 0; shadow < kShadowKinds; ++shadow) {
+    for (int mirror = 0; mirror < kMirrorKinds; ++mirror) {
+      if (!BuildWorldProgram(shadow, mirror, error)) return false;
+    }
   }
   depthProgram_ = LinkGlProgram(kDepthVertexShader, kDepthFragmentShader, "shadow", error);
   skyProgram_ = depthProgram_ ? LinkGlProgram(kSkyVertexShader, kSkyFragmentShader, "sky", error) : 0;
@@ -645,6 +664,28 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
   for (const FillRing* ring : FillRing::Enabled()) CollectFillRing(*ring, eye, drawDistance);
 }
 
+void WorldRenderer::SetFrame(const World& w, const Matrix4x4& viewProj, Vector3 eye, const RenderSettings& settings,
+                             float drawDistance) {
+  glUseProgram(w.program);
+  glUniformMatrix4fv(w.viewProj, 1, GL_FALSE, viewProj.m.data());
+  Uniform(w.eye, eye);
+  Uniform(w.sunDir, sunDir_);
+  Uniform(w.sunColor, sunColor_);
+  Uniform(w.ambient, settings.ambientLight);
+  Uniform(w.zenith, zenith_);
+  Uniform(w.horizon, horizon_);
+  Uniform(w.ground, ground_);
+  // The draw distance brings the far plane and the fog in together, so nothing pops.
+  const float fogEnd = std::min(settings.fogEndDistance, drawDistance);
+  const float fogStart = std::min(settings.fogStartDistance, fogEnd * 0.7f);
+  Uniform(w.fogColor, horizon_);
+  glUniform2f(w.fogRange, fogStart, fogEnd);
+  glUniform1i(w.fogOn, settings.fog ? 1 : 0);
+  glUniformMatrix4fv(w.shadowLookup, 1, GL_FALSE, shadowLookup_.m.data());
+  glUniform1i(w.shadowMap, 1);
+  glUniform1f(w.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+}
+
 void WorldRenderer::SetSurface(const Surface& s) {
   glUniform4f(u_->color, s.color.r, s.color.g, s.color.b, s.color.a);
   Uniform(u_->emission, s.emission);
@@ -654,6 +695,14 @@ void WorldRenderer::SetSurface(const Surface& s) {
 }
 
 void WorldRenderer::DrawItem(const Item& item) {
+  // Surfaces this matte mirror at most 0.85 % of the sky, and that only at grazing angles: two
+  // steps of 255 at most in the picture, a tenth of one where they face the eye.
+  constexpr float kMatteGloss = 0.1f;
+  const World* program = item.surface.gloss <= kMatteGloss && item.surface.metal <= 0.0f ? matte_ : glossy_;
+  if (program != u_) {
+    u_ = program;
+    glUseProgram(u_->program);
+  }
   glUniformMatrix4fv(u_->model, 1, GL_FALSE, item.model.m.data());
   // Normals go by the inverse transpose, so a stretched box keeps its faces lit right.
   const Matrix4x4 inv = item.model.Inverse();
@@ -686,6 +735,9 @@ void WorldRenderer::DrawShadowMap(const QualityLevelSettings& quality, Vector3 e
   view(0, 3) += std::round(c.x / texel) * texel - c.x;
   view(1, 3) += std::round(c.y / texel) * texel - c.y;
   lightViewProj_ = Matrix4x4::Orthographic(-half, half, -half, half, 1.0f, kBack * 2.0f) * view;
+  Matrix4x4 toTexture = Matrix4x4::Scale({0.5f, 0.5f, 0.5f});  // -1..1 of the sun's view to 0..1
+  toTexture(0, 3) = toTexture(1, 3) = toTexture(2, 3) = 0.5f;
+  shadowLookup_ = toTexture * lightViewProj_;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -809,30 +861,15 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  u_ = &world_[shadowsThisFrame_ ? 1 : 0][quality.skyReflections ? 1 : 0];
-  glUseProgram(u_->program);
-  glUniformMatrix4fv(u_->viewProj, 1, GL_FALSE, viewProj.m.data());
-  Uniform(u_->eye, eye);
-  Uniform(u_->sunDir, sunDir_);
-  Uniform(u_->sunColor, sunColor_);
-  Uniform(u_->ambient, settings.ambientLight);
-  Uniform(u_->zenith, zenith_);
-  Uniform(u_->horizon, horizon_);
-  Uniform(u_->ground, ground_);
-  // The draw distance brings the far plane and the fog in together, so nothing pops.
-  const float fogEnd = std::min(settings.fogEndDistance, drawDistance);
-  const float fogStart = std::min(settings.fogStartDistance, fogEnd * 0.7f);
-  Uniform(u_->fogColor, horizon_);
-  glUniform2f(u_->fogRange, fogStart, fogEnd);
-  glUniform1i(u_->fogOn, settings.fog ? 1 : 0);
-  glUniformMatrix4fv(u_->lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
-  glUniform1i(u_->shadowMap, 1);
+  // The best levels soften the shadow's edge with nine taps; the others take one filtered tap.
+  const int shadow = !shadowsThisFrame_ ? 0 : quality.antiAliasingSamples >= 4 ? 2 : 1;
+  glossy_ = &world_[shadow][quality.skyReflections ? 2 : 1];
+  matte_ = &world_[shadow][0];
+  for (const World* w : {matte_, glossy_}) SetFrame(*w, viewProj, eye, settings, drawDistance);
+  u_ = glossy_;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsThisFrame_ ? shadowTexture_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1f(u_->shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  // The best levels soften the edge with nine taps; the others take one filtered tap.
-  glUniform1i(u_->shadowTaps, quality.antiAliasingSamples >= 4 ? 3 : 1);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -841,9 +878,14 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // our faces wind clockwise seen from the front
   glDisable(GL_BLEND);
+  // Nearest first: a software renderer shades a pixel only when it passes the depth test, so
+  // what stands in front hides what is behind it before that is paid for.
+  visible_.clear();
   for (const Item& item : opaque_) {
-    if (frustum.SphereVisible(item.centre, item.radius)) DrawItem(item);
+    if (frustum.SphereVisible(item.centre, item.radius)) visible_.push_back(&item);
   }
+  std::sort(visible_.begin(), visible_.end(), [](const Item* a, const Item* b) { return a->distance < b->distance; });
+  for (const Item* item : visible_) DrawItem(*item);
   // The sky only where nothing opaque was drawn, before the see-through surfaces blend over it.
   if (settings.sky) {
     DrawSky(viewProj, eye);

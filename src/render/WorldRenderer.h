@@ -28,6 +28,7 @@ class FigureRenderer;
 class FillRing;
 class Material;
 class PoseInterpolator;
+struct RenderSettings;
 class VehicleController;
 struct Mesh;
 struct Pose;
@@ -92,6 +93,7 @@ class WorldRenderer {
   };
 
   bool BuildPrograms(std::string& error);
+  bool BuildWorldProgram(int shadow, int mirror, std::string& error);
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh, bool keep = false);
   void Release(GpuMesh& m);
   void EnsureTarget(Target& t, int width, int height, int samples);
@@ -113,6 +115,7 @@ class WorldRenderer {
   void DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir);
   void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
   void SetSurface(const Surface& s);
+  // Draws with the program its surface needs, switching to it when it is not the one in use.
   void DrawItem(const Item& item);
 
   // The lit programs and their uniforms.
@@ -120,10 +123,18 @@ class WorldRenderer {
     unsigned program = 0;
     int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, gloss = -1, metal = -1, glow = -1,
         sunDir = -1, sunColor = -1, ambient = -1, eye = -1, fogColor = -1, fogRange = -1, fogOn = -1, zenith = -1,
-        horizon = -1, ground = -1, lightViewProj = -1, shadowMap = -1, shadowTexel = -1, shadowTaps = -1;
+        horizon = -1, ground = -1, shadowLookup = -1, shadowMap = -1, shadowTexel = -1;
   };
-  World world_[2][2];  // [with the sun's shadow][mirroring the whole sky]
-  const World* u_ = &world_[0][0];  // this frame's
+  // The world's programs: [no shadow, one tap of the shadow map, nine taps]
+  // [mirroring nothing, the sky's gradient, the whole sky].
+  static constexpr int kShadowKinds = 3, kMirrorKinds = 3;
+  World world_[kShadowKinds][kMirrorKinds];
+  const World* glossy_ = &world_[0][0];  // this frame's for surfaces that mirror the sky
+  const World* matte_ = &world_[0][0];   // and for those too matte to show it
+  const World* u_ = &world_[0][0];       // in use
+  // Sets the frame's uniforms of a world program: the camera, the light, the sky and the fog.
+  void SetFrame(const World& w, const Matrix4x4& viewProj, Vector3 eye, const RenderSettings& settings,
+                float drawDistance);
   unsigned depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   struct {
     int model = -1, lightViewProj = -1;
@@ -137,10 +148,12 @@ class WorldRenderer {
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   Matrix4x4 lightViewProj_;
+  Matrix4x4 shadowLookup_;  // world to the shadow map's texture coordinates and depth
   bool shadowsThisFrame_ = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   StaticBatcher batcher_;
   std::vector<Item> opaque_, transparent_;
+  std::vector<const Item*> visible_;  // this frame's opaque items in view, nearest first
   FigureMeshes figure_;
   std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
   // Progress ring arcs by inner and outer radius and segments.
