@@ -190,12 +190,6 @@ void main() {
 }
 )";
 
-struct Vertex {
-  float position[3];
-  float normal[3];
-  std::uint8_t color[4];
-};
-
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // The six planes of the view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
@@ -232,12 +226,14 @@ void Uniform(int location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-// The figure's body parts at unit height, each hanging from or standing on its joint.
-std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
+// The figure's body parts at unit height, each hanging from or standing on its joint; `coarse`
+// ones, for figures a few dozen pixels tall, round their limbs and head with fewer faces.
+std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part, bool coarse) {
   using namespace FigurePose;
   MeshBuilder b("Figure");
-  auto limb = [&b](float length, float radius) {
-    b.AddSphere({0, -length * 0.5f, 0}, radius, 4, 8, Vector3::One(), std::max(0.0f, length - 2 * radius));
+  const int rings = coarse ? 2 : 4, segments = coarse ? 4 : 8, headRings = coarse ? 3 : 6, headSegments = coarse ? 5 : 8;
+  auto limb = [&](float length, float radius) {
+    b.AddSphere({0, -length * 0.5f, 0}, radius, rings, segments, Vector3::One(), std::max(0.0f, length - 2 * radius));
   };
   switch (part) {
     case FigurePart::Chest:
@@ -246,10 +242,11 @@ std::shared_ptr<const Mesh> MakeFigurePart(FigurePart part) {
       b.AddBox({0, kTorsoHeight * 0.7f, 0}, {kTorsoWidth, kTorsoHeight * 0.6f, kTorsoDepth});
       break;
     case FigurePart::Head:
-      b.AddCylinder({0, -0.05f, 0}, {0, 0.03f, 0}, 0.028f, 8);
-      b.AddSphere({0, kHeadRadius, 0}, kHeadRadius, 6, 8, {0.92f, 1.0f, 0.98f});
+      b.AddCylinder({0, -0.05f, 0}, {0, 0.03f, 0}, 0.028f, segments);
+      b.AddSphere({0, kHeadRadius, 0}, kHeadRadius, headRings, headSegments, {0.92f, 1.0f, 0.98f});
       b.BeginSubMesh();  // hair: a cap over the top and back, the face left bare
-      b.AddSphere({0, kHeadRadius * 1.08f, -kHeadRadius * 0.12f}, kHeadRadius * 1.04f, 6, 8, {0.96f, 0.95f, 1.0f});
+      b.AddSphere({0, kHeadRadius * 1.08f, -kHeadRadius * 0.12f}, kHeadRadius * 1.04f, headRings, headSegments,
+                  {0.96f, 0.95f, 1.0f});
       break;
     case FigurePart::UpperArmLeft:
     case FigurePart::UpperArmRight:
@@ -338,7 +335,10 @@ bool WorldRenderer::Init(std::string& error) {
   if (!BuildPrograms(error)) return false;
   glGenVertexArrays(1, &skyVao_);  // core profile draws need a vertex array, even an empty one
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-  for (int i = 0; i < kFigurePartCount; ++i) figure_.parts[static_cast<size_t>(i)] = MakeFigurePart(static_cast<FigurePart>(i));
+  for (int i = 0; i < kFigurePartCount; ++i) {
+    figure_.parts[static_cast<size_t>(i)] = MakeFigurePart(static_cast<FigurePart>(i), false);
+    figure_.coarse[static_cast<size_t>(i)] = MakeFigurePart(static_cast<FigurePart>(i), true);
+  }
   tyre_ = std::make_shared<Material>("Tyre", Color(0.07f, 0.07f, 0.08f, 1));
   tyre_->SetFloat("_Glossiness", 0.15f);
   rim_ = std::make_shared<Material>("Rim", Color(0.7f, 0.71f, 0.74f, 1));
@@ -352,6 +352,7 @@ WorldRenderer::~WorldRenderer() {
   DestroyTarget(sceneTarget_);
   DestroyTarget(resolveTarget_);
   DestroyShadowMap();
+  for (Crowd& c : crowds_) Release(c.gpu);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   for (const auto& byShadow : world_) {
     for (const World& w : byShadow) {
@@ -384,7 +385,7 @@ const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<const 
     Debug::LogError("render: " + error + "; it is not drawn");
     return nullptr;  // stays invalid, so the line is written once
   }
-  std::vector<Vertex> vertices(mesh->vertices.size());
+  std::vector<GpuVertex> vertices(mesh->vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Vector3 p = mesh->vertices[i], n = mesh->normals[i];
     const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
@@ -394,18 +395,18 @@ const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<const 
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                GL_STATIC_DRAW);
   glGenBuffers(1, &g.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, color)));
   glBindVertexArray(0);
   g.valid = true;
   return &g;
@@ -507,7 +508,7 @@ void WorldRenderer::Add(const std::shared_ptr<const Mesh>& mesh, int subMesh, co
   Surface s = surface;
   s.glow = std::max(s.glow, part.glow);
   (s.color.a < 0.999f ? transparent_ : opaque_)
-      .push_back({gpu, part.indexStart, part.indexCount, model, s, centre, radius, distance});
+      .push_back({gpu, part.indexStart, part.indexCount, model, s, centre, radius, distance, false});
 }
 
 bool WorldRenderer::HasOwnWheels(const VehicleController& v) {
@@ -544,8 +545,13 @@ void WorldRenderer::CollectWheels(const VehicleController& v, const Pose& actual
   }
 }
 
-void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance) {
+void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance,
+                                  bool inView, float shadowReach) {
   const float height = std::clamp(f.heightMetres, 0.5f, 2.5f);
+  const float distance = Vector3::Distance(drawn.position, eye);
+  if (distance - height > drawDistance) return;
+  const bool far = distance > kNearFigureMetres;
+  if (far && !inView && distance > shadowReach) return;  // neither seen nor casting a shadow seen
   FigureAngles angles;
   const Animator* animator = f.GetComponent<Animator>();
   if (animator && !animator->IsActiveAndEnabled()) {
@@ -572,34 +578,101 @@ void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Ve
   const Surface skin = look(f.skin, 0.25f), hair = look(f.hair, 0.35f), shirt = look(f.shirt, 0.15f),
                 trousers = look(f.trousers, 0.1f), shoes = look(f.shoes, 0.45f);
   const Vector3 scale{height, height, height};
+  // A figure this far is a few dozen pixels tall: its coarse parts join the crowd's one draw.
+  Crowd* crowd = far ? &crowds_[inView ? 0 : 1] : nullptr;
   for (int i = 0; i < kFigurePartCount; ++i) {
     const auto part = static_cast<FigurePart>(i);
     const FigureSegment& s = segments[static_cast<size_t>(i)];
     const Matrix4x4 model = Matrix4x4::TRS(drawn.position + drawn.rotation * s.position, drawn.rotation * s.rotation, scale);
-    const std::shared_ptr<const Mesh>& mesh = figure_.parts[static_cast<size_t>(i)];
+    const std::shared_ptr<const Mesh>& mesh = (far ? figure_.coarse : figure_.parts)[static_cast<size_t>(i)];
+    auto draw = [&](int subMesh, const Surface& surface) {
+      if (crowd) {
+        crowd->Append(*mesh, subMesh, model, surface.color);
+      } else {
+        Add(mesh, subMesh, model, height, surface, eye, drawDistance);
+      }
+    };
     switch (part) {
       case FigurePart::Head:
-        Add(mesh, 0, model, height, skin, eye, drawDistance);
-        Add(mesh, 1, model, height, hair, eye, drawDistance);
+        draw(0, skin);
+        draw(1, hair);
         break;
       case FigurePart::Chest:
       case FigurePart::UpperArmLeft:
       case FigurePart::UpperArmRight:
-        Add(mesh, 0, model, height, shirt, eye, drawDistance);
+        draw(0, shirt);
         break;
       case FigurePart::ForearmLeft:
       case FigurePart::ForearmRight:
-        Add(mesh, 0, model, height, skin, eye, drawDistance);
+        draw(0, skin);
         break;
       case FigurePart::FootLeft:
       case FigurePart::FootRight:
-        Add(mesh, 0, model, height, shoes, eye, drawDistance);
+        draw(0, shoes);
         break;
       default:
-        Add(mesh, 0, model, height, trousers, eye, drawDistance);
+        draw(0, trousers);
         break;
     }
   }
+}
+
+void WorldRenderer::Crowd::Append(const Mesh& mesh, int subMesh, const Matrix4x4& model, Color color) {
+  const SubMesh part = mesh.GetSubMesh(subMesh);
+  if (part.indexCount == 0) return;
+  const std::span<const std::uint32_t> used(mesh.indices.data() + part.indexStart, part.indexCount);
+  const auto [lowest, highest] = std::minmax_element(used.begin(), used.end());
+  // Normals by the inverse transpose, as the shader does for a whole mesh.
+  const Matrix4x4 inv = model.Inverse();
+  const std::uint8_t c[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+  const auto base = static_cast<std::uint32_t>(vertices.size());
+  for (std::uint32_t i = *lowest; i <= *highest; ++i) {
+    const Vector3 p = model.MultiplyPoint3x4(mesh.vertices[i]);
+    const Vector3 m = mesh.normals[i];
+    const Vector3 n{inv(0, 0) * m.x + inv(1, 0) * m.y + inv(2, 0) * m.z, inv(0, 1) * m.x + inv(1, 1) * m.y + inv(2, 1) * m.z,
+                    inv(0, 2) * m.x + inv(1, 2) * m.y + inv(2, 2) * m.z};
+    vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c[0], c[1], c[2], c[3]}});
+    if (vertices.size() == 1) low = high = p;
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  for (const std::uint32_t k : used) indices.push_back(base + k - *lowest);
+}
+
+void WorldRenderer::FlushCrowd(Crowd& crowd, bool castsOnly, Vector3 eye) {
+  if (crowd.indices.empty()) return;
+  GpuMesh& g = crowd.gpu;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    g.valid = true;
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(crowd.vertices.size() * sizeof(GpuVertex)), crowd.vertices.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(crowd.indices.size() * sizeof(std::uint32_t)),
+               crowd.indices.data(), GL_STREAM_DRAW);
+  glBindVertexArray(0);
+  const Vector3 centre = (crowd.low + crowd.high) * 0.5f;
+  const float radius = Vector3::Distance(crowd.low, crowd.high) * 0.5f;
+  // One look for all: the parts' own glosses differ by less than a pixel shows at this size.
+  constexpr float kCrowdGloss = 0.15f;
+  opaque_.push_back({&g, 0, static_cast<unsigned>(crowd.indices.size()), Matrix4x4::Identity(),
+                     Surface{Color::White(), Color::Black(), kCrowdGloss, 0, 0}, centre, radius,
+                     Vector3::Distance(centre, eye), castsOnly});
+  crowd.vertices.clear();
+  crowd.indices.clear();
 }
 
 void WorldRenderer::CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance) {
@@ -628,7 +701,9 @@ void WorldRenderer::CollectFillRing(const FillRing& ring, Vector3 eye, float dra
   }
 }
 
-void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance) {
+void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance,
+                            const Matrix4x4& viewProj, float shadowReach) {
+  const Frustum frustum(viewProj);
   opaque_.clear();
   transparent_.clear();
   static const Material kDefault("Default", Color(0.8f, 0.8f, 0.8f, 1));
@@ -659,8 +734,11 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
     CollectWheels(*v, Pose::Of(o.GetTransform()), poses.PoseFor(o, stepFraction), eye, drawDistance);
   }
   for (const FigureRenderer* f : FigureRenderer::Enabled()) {
-    CollectFigure(*f, poses.PoseFor(f->GetGameObject(), stepFraction), eye, drawDistance);
+    const Pose drawn = poses.PoseFor(f->GetGameObject(), stepFraction);
+    CollectFigure(*f, drawn, eye, drawDistance, frustum.SphereVisible(drawn.position, f->heightMetres), shadowReach);
   }
+  FlushCrowd(crowds_[0], false, eye);
+  FlushCrowd(crowds_[1], true, eye);
   for (const FillRing* ring : FillRing::Enabled()) CollectFillRing(*ring, eye, drawDistance);
 }
 
@@ -839,9 +917,12 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   }
 
   batcher_.Update();
-  Collect(poses, stepFraction, eye, drawDistance);
+  const bool shadows = quality.shadows && quality.shadowMapSize > 0 && sun && sun->shadows;
+  // The shadow map's square reaches about its side from the eye; a few metres more for the
+  // length of a figure's shadow.
+  Collect(poses, stepFraction, eye, drawDistance, viewProj, shadows ? quality.shadowDistanceMetres + 5.0f : 0.0f);
   batcher_.DropGeometry();
-  if (quality.shadows && quality.shadowMapSize > 0 && sun && sun->shadows) {
+  if (shadows) {
     DrawShadowMap(quality, eye, look * Vector3::Forward(), sunDir_);
   }
 
@@ -882,7 +963,7 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   // what stands in front hides what is behind it before that is paid for.
   visible_.clear();
   for (const Item& item : opaque_) {
-    if (frustum.SphereVisible(item.centre, item.radius)) visible_.push_back(&item);
+    if (!item.castsOnly && frustum.SphereVisible(item.centre, item.radius)) visible_.push_back(&item);
   }
   std::sort(visible_.begin(), visible_.end(), [](const Item* a, const Item* b) { return a->distance < b->distance; });
   for (const Item* item : visible_) DrawItem(*item);

@@ -78,11 +78,27 @@ class WorldRenderer {
     Vector3 centre;
     float radius;
     float distance;  // from the eye, metres
+    bool castsOnly;  // out of view: drawn into the shadow map only
   };
-  // Body-part meshes of the figures, built once at unit height.
+  // Body-part meshes of the figures, built once at unit height, and coarser ones for far figures.
   struct FigureMeshes {
-    std::array<std::shared_ptr<const Mesh>, kFigurePartCount> parts;
+    std::array<std::shared_ptr<const Mesh>, kFigurePartCount> parts, coarse;
   };
+  struct GpuVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t color[4];
+  };
+  // Far figures' parts, placed in the world and coloured by their surfaces, drawn in one call.
+  struct Crowd {
+    std::vector<GpuVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    Vector3 low, high;  // the box round the vertices
+    GpuMesh gpu;        // refilled each frame
+    void Append(const Mesh& mesh, int subMesh, const Matrix4x4& model, Color color);
+  };
+  // Beyond this a figure is drawn coarse with the crowd.
+  static constexpr float kNearFigureMetres = 25.0f;
   struct Down {
     std::weak_ptr<void> token;
     double since;  // game time the figure dropped
@@ -102,13 +118,18 @@ class WorldRenderer {
   void DestroyShadowMap();
   void PruneMeshes();
 
-  // Gathers this frame's items within `drawDistance` of `eye`.
-  void Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance);
+  // Gathers this frame's items within `drawDistance` of `eye`; far figures out of the view of
+  // `viewProj` only within `shadowReach`, for their shadows.
+  void Collect(const PoseInterpolator& poses, float stepFraction, Vector3 eye, float drawDistance,
+               const Matrix4x4& viewProj, float shadowReach);
   void Add(const std::shared_ptr<const Mesh>& mesh, int subMesh, const Matrix4x4& model, float scale,
            const Surface& surface, Vector3 eye, float drawDistance);
   void CollectWheels(const VehicleController& v, const Pose& actual, const Pose& drawn, Vector3 eye,
                      float drawDistance);
-  void CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance);
+  void CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance, bool inView,
+                     float shadowReach);
+  // Adds a crowd's parts gathered this frame as one item and empties it for the next.
+  void FlushCrowd(Crowd& crowd, bool castsOnly, Vector3 eye);
   void CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance);
   bool HasOwnWheels(const VehicleController& v);
 
@@ -155,6 +176,7 @@ class WorldRenderer {
   std::vector<Item> opaque_, transparent_;
   std::vector<const Item*> visible_;  // this frame's opaque items in view, nearest first
   FigureMeshes figure_;
+  Crowd crowds_[2];  // [in view, out of view]
   std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
   // Progress ring arcs by inner and outer radius and segments.
   std::map<std::tuple<float, float, int>, std::shared_ptr<const Mesh>> ringMeshes_;
