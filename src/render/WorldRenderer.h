@@ -111,6 +111,8 @@ class WorldRenderer {
   bool BuildPrograms(std::string& error);
   bool BuildWorldProgram(int shadow, int mirror, std::string& error);
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh, bool keep = false);
+  // Points the bound vertex array at a bound buffer of GpuVertex.
+  static void SetVertexLayout();
   void Release(GpuMesh& m);
   void EnsureTarget(Target& t, int width, int height, int samples);
   void DestroyTarget(Target& t);
