@@ -352,7 +352,7 @@ WorldRenderer::~WorldRenderer() {
   DestroyTarget(sceneTarget_);
   DestroyTarget(resolveTarget_);
   DestroyShadowMap();
-  for (Crowd& c : crowds_) Release(c.gpu);
+  for (FarFigures& c : farFigures_) Release(c.gpu);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   for (const auto& byShadow : world_) {
     for (const World& w : byShadow) {
@@ -582,16 +582,16 @@ void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Ve
   const Surface skin = look(f.skin, 0.25f), hair = look(f.hair, 0.35f), shirt = look(f.shirt, 0.15f),
                 trousers = look(f.trousers, 0.1f), shoes = look(f.shoes, 0.45f);
   const Vector3 scale{height, height, height};
-  // A figure this far is a few dozen pixels tall: its coarse parts join the crowd's one draw.
-  Crowd* crowd = far ? &crowds_[inView ? 0 : 1] : nullptr;
+  // A figure this far is a few dozen pixels tall: its coarse parts join the far figures' one draw.
+  FarFigures* batch = far ? &farFigures_[inView ? 0 : 1] : nullptr;
   for (int i = 0; i < kFigurePartCount; ++i) {
     const auto part = static_cast<FigurePart>(i);
     const FigureSegment& s = segments[static_cast<size_t>(i)];
     const Matrix4x4 model = Matrix4x4::TRS(drawn.position + drawn.rotation * s.position, drawn.rotation * s.rotation, scale);
     const std::shared_ptr<const Mesh>& mesh = (far ? figure_.coarse : figure_.parts)[static_cast<size_t>(i)];
     auto draw = [&](int subMesh, const Surface& surface) {
-      if (crowd) {
-        crowd->Append(*mesh, subMesh, model, surface.color);
+      if (batch) {
+        batch->Append(*mesh, subMesh, model, surface.color);
       } else {
         Add(mesh, subMesh, model, height, surface, eye, drawDistance);
       }
@@ -621,16 +621,17 @@ void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Ve
   }
 }
 
-void WorldRenderer::Crowd::Append(const Mesh& mesh, int subMesh, const Matrix4x4& model, Color color) {
+void WorldRenderer::FarFigures::Append(const Mesh& mesh, int subMesh, const Matrix4x4& model, Color color) {
   const SubMesh part = mesh.GetSubMesh(subMesh);
   if (part.indexCount == 0) return;
   const std::span<const std::uint32_t> used(mesh.indices.data() + part.indexStart, part.indexCount);
   const auto [lowest, highest] = std::minmax_element(used.begin(), used.end());
   // Normals by the inverse transpose, as the shader does for a whole mesh.
   const Matrix4x4 inv = model.Inverse();
-  const std::uint8_t c[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
   const auto base = static_cast<std::uint32_t>(vertices.size());
   for (std::uint32_t i = *lowest; i <= *highest; ++i) {
+    const Color v = mesh.colors.empty() ? Color::White() : mesh.colors[i];  // as the shader multiplies them
+    const std::uint8_t c[4] = {Byte(color.r * v.r), Byte(color.g * v.g), Byte(color.b * v.b), Byte(color.a * v.a)};
     const Vector3 p = model.MultiplyPoint3x4(mesh.vertices[i]);
     const Vector3 m = mesh.normals[i];
     const Vector3 n{inv(0, 0) * m.x + inv(1, 0) * m.y + inv(2, 0) * m.z, inv(0, 1) * m.x + inv(1, 1) * m.y + inv(2, 1) * m.z,
@@ -643,9 +644,9 @@ void WorldRenderer::Crowd::Append(const Mesh& mesh, int subMesh, const Matrix4x4
   for (const std::uint32_t k : used) indices.push_back(base + k - *lowest);
 }
 
-void WorldRenderer::FlushCrowd(Crowd& crowd, bool castsOnly, Vector3 eye) {
-  if (crowd.indices.empty()) return;
-  GpuMesh& g = crowd.gpu;
+void WorldRenderer::FlushFarFigures(FarFigures& batch, bool castsOnly, Vector3 eye) {
+  if (batch.indices.empty()) return;
+  GpuMesh& g = batch.gpu;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
@@ -658,20 +659,20 @@ void WorldRenderer::FlushCrowd(Crowd& crowd, bool castsOnly, Vector3 eye) {
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(crowd.vertices.size() * sizeof(GpuVertex)), crowd.vertices.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(GpuVertex)), batch.vertices.data(),
                GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(crowd.indices.size() * sizeof(std::uint32_t)),
-               crowd.indices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
+               batch.indices.data(), GL_STREAM_DRAW);
   glBindVertexArray(0);
-  const Vector3 centre = (crowd.low + crowd.high) * 0.5f;
-  const float radius = Vector3::Distance(crowd.low, crowd.high) * 0.5f;
+  const Vector3 centre = (batch.low + batch.high) * 0.5f;
+  const float radius = Vector3::Distance(batch.low, batch.high) * 0.5f;
   // One look for all: the parts' own glosses differ by less than a pixel shows at this size.
-  constexpr float kCrowdGloss = 0.15f;
-  opaque_.push_back({&g, 0, static_cast<unsigned>(crowd.indices.size()), Matrix4x4::Identity(),
-                     Surface{Color::White(), Color::Black(), kCrowdGloss, 0, 0}, centre, radius,
+  constexpr float kFarFigureGloss = 0.15f;
+  opaque_.push_back({&g, 0, static_cast<unsigned>(batch.indices.size()), Matrix4x4::Identity(),
+                     Surface{Color::White(), Color::Black(), kFarFigureGloss, 0, 0}, centre, radius,
                      Vector3::Distance(centre, eye), castsOnly});
-  crowd.vertices.clear();
-  crowd.indices.clear();
+  batch.vertices.clear();
+  batch.indices.clear();
 }
 
 void WorldRenderer::CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance) {
@@ -736,8 +737,8 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
     const Pose drawn = poses.PoseFor(f->GetGameObject(), stepFraction);
     CollectFigure(*f, drawn, eye, drawDistance, frustum.SphereVisible(drawn.position, f->heightMetres), shadowReach);
   }
-  FlushCrowd(crowds_[0], false, eye);
-  FlushCrowd(crowds_[1], true, eye);
+  FlushFarFigures(farFigures_[0], false, eye);
+  FlushFarFigures(farFigures_[1], true, eye);
   for (const FillRing* ring : FillRing::Enabled()) CollectFillRing(*ring, eye, drawDistance);
 }
 

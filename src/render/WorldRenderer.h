@@ -90,14 +90,14 @@ class WorldRenderer {
     std::uint8_t color[4];
   };
   // Far figures' parts, placed in the world and coloured by their surfaces, drawn in one call.
-  struct Crowd {
+  struct FarFigures {
     std::vector<GpuVertex> vertices;
     std::vector<std::uint32_t> indices;
     Vector3 low, high;  // the box round the vertices
     GpuMesh gpu;        // refilled each frame
     void Append(const Mesh& mesh, int subMesh, const Matrix4x4& model, Color color);
   };
-  // Beyond this a figure is drawn coarse with the crowd.
+  // Beyond this a figure is drawn coarse with the other far figures.
   static constexpr float kNearFigureMetres = 25.0f;
   struct Down {
     std::weak_ptr<void> token;
@@ -130,8 +130,8 @@ class WorldRenderer {
                      float drawDistance);
   void CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance, bool inView,
                      float shadowReach);
-  // Adds a crowd's parts gathered this frame as one item and empties it for the next.
-  void FlushCrowd(Crowd& crowd, bool castsOnly, Vector3 eye);
+  // Adds the far figures gathered this frame as one item and empties the batch for the next.
+  void FlushFarFigures(FarFigures& batch, bool castsOnly, Vector3 eye);
   void CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance);
   bool HasOwnWheels(const VehicleController& v);
 
@@ -178,7 +178,7 @@ class WorldRenderer {
   std::vector<Item> opaque_, transparent_;
   std::vector<const Item*> visible_;  // this frame's opaque items in view, nearest first
   FigureMeshes figure_;
-  Crowd crowds_[2];  // [in view, out of view]
+  FarFigures farFigures_[2];  // [in view, out of view]
   std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
   // Progress ring arcs by inner and outer radius and segments.
   std::map<std::tuple<float, float, int>, std::shared_ptr<const Mesh>> ringMeshes_;
