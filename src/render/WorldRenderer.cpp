@@ -554,7 +554,9 @@ void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Ve
   const float height = std::clamp(f.heightMetres, 0.5f, 2.5f);
   const float distance = Vector3::Distance(drawn.position, eye);
   if (distance - height > drawDistance) return;
-  const bool far = distance > kNearFigureMetres;
+  // A see-through figure keeps its own draws, which blend after the opaque world.
+  const bool opaque = std::min({f.skin.a, f.hair.a, f.shirt.a, f.trousers.a, f.shoes.a}) >= 0.999f;
+  const bool far = opaque && distance > kNearFigureMetres;
   if (far && !inView && distance > shadowReach) return;  // neither seen nor casting a shadow seen
   FigureAngles angles;
   const Animator* animator = f.GetComponent<Animator>();
