@@ -190,6 +190,9 @@ void main() {
 }
 )";
 
+// A figure is drawn between half a metre and two and a half tall, whatever it asks.
+float DrawnHeight(const FigureRenderer& f) { return std::clamp(f.heightMetres, 0.5f, 2.5f); }
+
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // The six planes of the view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
@@ -551,7 +554,7 @@ void WorldRenderer::CollectWheels(const VehicleController& v, const Pose& actual
 
 void WorldRenderer::CollectFigure(const FigureRenderer& f, const Pose& drawn, Vector3 eye, float drawDistance,
                                   bool inView, float shadowReach) {
-  const float height = std::clamp(f.heightMetres, 0.5f, 2.5f);
+  const float height = DrawnHeight(f);
   const float distance = Vector3::Distance(drawn.position, eye);
   if (distance - height > drawDistance) return;
   // A see-through figure keeps its own draws, which blend after the opaque world.
@@ -737,7 +740,7 @@ void WorldRenderer::Collect(const PoseInterpolator& poses, float stepFraction, V
   }
   for (const FigureRenderer* f : FigureRenderer::Enabled()) {
     const Pose drawn = poses.PoseFor(f->GetGameObject(), stepFraction);
-    CollectFigure(*f, drawn, eye, drawDistance, frustum.SphereVisible(drawn.position, f->heightMetres), shadowReach);
+    CollectFigure(*f, drawn, eye, drawDistance, frustum.SphereVisible(drawn.position, DrawnHeight(*f)), shadowReach);
   }
   FlushFarFigures(farFigures_[0], false, eye);
   FlushFarFigures(farFigures_[1], true, eye);
