@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "content/GameplayTemplates.h"
 #include "content/Scenes.h"
@@ -68,18 +69,25 @@ void BM_MissionFrame(benchmark::State& state) {
     }
     // Let the crowd spread out and settle into walking before measuring.
     for (int i = 0; i < 600; ++i) engine.Tick(1.0f / 60.0f);
-    double worstMs = 0;
+    std::vector<double> frameMs;
+    frameMs.reserve(4096);
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
       engine.Tick(1.0f / 60.0f);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-      worstMs = std::max(worstMs, took.count());
+      frameMs.push_back(took.count());
     }
+    std::sort(frameMs.begin(), frameMs.end());
+    const double worstMs = frameMs.empty() ? 0.0 : frameMs.back();
+    const double p99Ms = frameMs.empty() ? 0.0 : frameMs[frameMs.size() * 99 / 100];
+    const double medianMs = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
     const NavMeshSystem& nav = NavMeshSystem::Get();
     state.counters["pedestrians"] = static_cast<double>(Object::FindObjectsOfType<AICharacterControl>().size());
     state.counters["agents_near"] = nav.AgentCount() - nav.FarAgentCount();
     state.counters["agents_far"] = nav.FarAgentCount();
     state.counters["agents_waiting"] = nav.WaitingAgentCount();
+    state.counters["median_ms"] = medianMs;
+    state.counters["p99_ms"] = p99Ms;
     state.counters["worst_ms"] = worstMs;
   }
   PreferenceStore::Use(nullptr);

@@ -23,6 +23,7 @@
 #include "platform/rendering/Mesh.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/Occluder.h"
 
 namespace CityBuilder {
 
@@ -250,6 +251,8 @@ void Building(Transform& root, const BuildingLot& lot, size_t n) {
   Draw(house, GameMeshes::Building(lot.size.x, lot.size.z, lot.size.y, floors),
        {c.walls[n % c.walls.size()], c.windows, c.roof});
   Solid(house, lot.size, {0, lot.size.y * 0.5f, 0});
+  // Its walls and roof fill the lot's box: what stands behind it need not be drawn.
+  house.AddComponent<Occluder>().box = {{0, lot.size.y * 0.5f, 0}, lot.size * 0.5f};
 }
 
 void Parks(Transform& root, const CityLayout& city) {

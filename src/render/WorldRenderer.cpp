@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <span>
 
 #include "platform/Debug.h"
@@ -19,6 +20,7 @@
 #include "platform/rendering/MeshBuilder.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/Occluder.h"
 #include "platform/rendering/RenderSettings.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -347,6 +349,8 @@ bool WorldRenderer::Init(std::string& error) {
   rim_ = std::make_shared<Material>("Rim", Color(0.7f, 0.71f, 0.74f, 1));
   rim_->SetFloat("_Glossiness", 0.7f);
   rim_->SetFloat("_Metallic", 0.8f);
+  const char* drawHidden = std::getenv("CITYBUS_DRAW_HIDDEN");
+  drawHidden_ = drawHidden && *drawHidden && std::string(drawHidden) != "0";
   return true;
 }
 
@@ -515,7 +519,7 @@ void WorldRenderer::Add(const std::shared_ptr<const Mesh>& mesh, int subMesh, co
   Surface s = surface;
   s.glow = std::max(s.glow, part.glow);
   (s.color.a < 0.999f ? transparent_ : opaque_)
-      .push_back({gpu, part.indexStart, part.indexCount, model, s, centre, radius, distance, false});
+      .push_back({gpu, part.indexStart, part.indexCount, model, s, centre, radius, distance, false, mesh->bounds});
 }
 
 bool WorldRenderer::HasOwnWheels(const VehicleController& v) {
@@ -675,7 +679,7 @@ void WorldRenderer::FlushFarFigures(FarFigures& batch, bool castsOnly, Vector3 e
   constexpr float kFarFigureGloss = 0.15f;
   opaque_.push_back({&g, 0, static_cast<unsigned>(batch.indices.size()), Matrix4x4::Identity(),
                      Surface{Color::White(), Color::Black(), kFarFigureGloss, 0, 0}, centre, radius,
-                     Vector3::Distance(centre, eye), castsOnly});
+                     Vector3::Distance(centre, eye), castsOnly, Bounds{centre, (batch.high - batch.low) * 0.5f}});
   batch.vertices.clear();
   batch.indices.clear();
 }
@@ -799,6 +803,33 @@ void WorldRenderer::DrawItem(const Item& item) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first) * sizeof(std::uint32_t)));
   ++drawCalls_;
+}
+
+void WorldRenderer::DropHidden(const Matrix4x4& viewProj, Vector3 eye, float drawDistance) {
+  // A picture this small costs a fraction of a millisecond to draw and to test against.
+  constexpr int kWidth = 160, kHeight = 90;
+  // The nearest buildings hide the most; farther ones cover few pixels each.
+  constexpr size_t kMostOccluders = 48;
+  const Frustum frustum(viewProj);
+  occluders_.clear();
+  for (const Occluder* o : Occluder::Enabled()) {
+    const Transform& t = o->GetTransform();
+    const Vector3 scale = t.LossyScale();
+    const Matrix4x4 model = Matrix4x4::TRS(t.Position(), t.Rotation(), scale);
+    const Vector3 centre = model.MultiplyPoint3x4(o->box.center);
+    const float radius =
+        o->box.extents.Magnitude() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const float distance = Vector3::Distance(centre, eye);
+    if (distance - radius > drawDistance || !frustum.SphereVisible(centre, radius)) continue;
+    occluders_.push_back({distance, model, o->box});
+  }
+  if (occluders_.empty()) return;
+  const size_t used = std::min(occluders_.size(), kMostOccluders);
+  std::partial_sort(occluders_.begin(), occluders_.begin() + static_cast<std::ptrdiff_t>(used), occluders_.end(),
+                    [](const Blocker& a, const Blocker& b) { return a.distance < b.distance; });
+  occlusion_.Begin(viewProj, eye, kWidth, kHeight);
+  for (size_t i = 0; i < used; ++i) occlusion_.AddOccluder(occluders_[i].model, occluders_[i].box);
+  std::erase_if(visible_, [this](const Item* item) { return occlusion_.Hides(item->model, item->box); });
 }
 
 void WorldRenderer::DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir) {
@@ -970,6 +1001,7 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   for (const Item& item : opaque_) {
     if (!item.castsOnly && frustum.SphereVisible(item.centre, item.radius)) visible_.push_back(&item);
   }
+  if (!drawHidden_) DropHidden(viewProj, eye, drawDistance);
   std::sort(visible_.begin(), visible_.end(), [](const Item* a, const Item* b) { return a->distance < b->distance; });
   for (const Item* item : visible_) DrawItem(*item);
   // The sky only where nothing opaque was drawn, before the see-through surfaces blend over it.

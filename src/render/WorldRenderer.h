@@ -20,7 +20,9 @@
 #include "platform/Math.h"
 #include "platform/rendering/GraphicsQuality.h"
 #include "platform/rendering/Matrix4x4.h"
+#include "platform/rendering/Mesh.h"
 #include "render/logic/FigurePose.h"
+#include "render/logic/OcclusionBuffer.h"
 #include "render/logic/StaticBatcher.h"
 
 class Camera;
@@ -30,7 +32,6 @@ class Material;
 class PoseInterpolator;
 struct RenderSettings;
 class VehicleController;
-struct Mesh;
 struct Pose;
 
 class WorldRenderer {
@@ -79,6 +80,7 @@ class WorldRenderer {
     float radius;
     float distance;  // from the eye, metres
     bool castsOnly;  // out of view: drawn into the shadow map only
+    Bounds box;      // the mesh's, before `model`
   };
   // Body-part meshes of the figures, built once at unit height, and coarser ones for far figures.
   struct FigureMeshes {
@@ -135,6 +137,8 @@ class WorldRenderer {
   void CollectFillRing(const FillRing& ring, Vector3 eye, float drawDistance);
   bool HasOwnWheels(const VehicleController& v);
 
+  // Drops from visible_ what stands wholly behind the occluders nearest the eye.
+  void DropHidden(const Matrix4x4& viewProj, Vector3 eye, float drawDistance);
   void DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir);
   void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
   void SetSurface(const Surface& s);
@@ -177,6 +181,14 @@ class WorldRenderer {
   StaticBatcher batcher_;
   std::vector<Item> opaque_, transparent_;
   std::vector<const Item*> visible_;  // this frame's opaque items in view, nearest first
+  OcclusionBuffer occlusion_;
+  struct Blocker {
+    float distance;  // from the eye, metres
+    Matrix4x4 model;
+    Bounds box;
+  };
+  std::vector<Blocker> occluders_;  // this frame's in view
+  bool drawHidden_ = false;  // CITYBUS_DRAW_HIDDEN set: nothing is dropped (to compare pictures)
   FigureMeshes figure_;
   FarFigures farFigures_[2];  // [in view, out of view]
   std::unordered_map<float, std::shared_ptr<const Mesh>> wheelMeshes_;  // by radius
