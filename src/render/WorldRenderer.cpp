@@ -805,7 +805,7 @@ void WorldRenderer::DrawItem(const Item& item) {
   ++drawCalls_;
 }
 
-void WorldRenderer::DropHidden(const Matrix4x4& viewProj, Vector3 eye, float drawDistance) {
+void WorldRenderer::DropHidden(const Matrix4x4& viewProj, Vector3 eye, float zNear, float drawDistance) {
   // A picture this small costs a fraction of a millisecond to draw and to test against.
   constexpr int kWidth = 160, kHeight = 90;
   // The nearest buildings hide the most; farther ones cover few pixels each.
@@ -827,7 +827,7 @@ void WorldRenderer::DropHidden(const Matrix4x4& viewProj, Vector3 eye, float dra
   const size_t used = std::min(occluders_.size(), kMostOccluders);
   std::partial_sort(occluders_.begin(), occluders_.begin() + static_cast<std::ptrdiff_t>(used), occluders_.end(),
                     [](const Blocker& a, const Blocker& b) { return a.distance < b.distance; });
-  occlusion_.Begin(viewProj, eye, kWidth, kHeight);
+  occlusion_.Begin(viewProj, eye, zNear, kWidth, kHeight);
   for (size_t i = 0; i < used; ++i) occlusion_.AddOccluder(occluders_[i].model, occluders_[i].box);
   std::erase_if(visible_, [this](const Item* item) { return occlusion_.Hides(item->model, item->box); });
 }
@@ -1001,7 +1001,7 @@ void WorldRenderer::Draw(int width, int height, const QualityLevelSettings& qual
   for (const Item& item : opaque_) {
     if (!item.castsOnly && frustum.SphereVisible(item.centre, item.radius)) visible_.push_back(&item);
   }
-  if (!drawHidden_) DropHidden(viewProj, eye, drawDistance);
+  if (!drawHidden_) DropHidden(viewProj, eye, zNear, drawDistance);
   std::sort(visible_.begin(), visible_.end(), [](const Item* a, const Item* b) { return a->distance < b->distance; });
   for (const Item* item : visible_) DrawItem(*item);
   // The sky only where nothing opaque was drawn, before the see-through surfaces blend over it.

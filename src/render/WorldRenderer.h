@@ -138,7 +138,7 @@ class WorldRenderer {
   bool HasOwnWheels(const VehicleController& v);
 
   // Drops from visible_ what stands wholly behind the occluders nearest the eye.
-  void DropHidden(const Matrix4x4& viewProj, Vector3 eye, float drawDistance);
+  void DropHidden(const Matrix4x4& viewProj, Vector3 eye, float zNear, float drawDistance);
   void DrawShadowMap(const QualityLevelSettings& quality, Vector3 eye, Vector3 forward, Vector3 sunDir);
   void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
   void SetSurface(const Surface& s);

@@ -7,19 +7,21 @@
 
 namespace {
 
+const Vector3 kEye{0, 1.5f, 0};
+constexpr float kNear = 0.3f;
+
 Bounds Box(Vector3 centre, Vector3 size) { return {centre, size * 0.5f}; }
 
 // A camera at `eye` looking along +z, as the game's (left-handed, z forward) camera sees.
 Matrix4x4 LookingNorth(Vector3 eye) {
   const Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, Quaternion::Identity(), Vector3::One()).Inverse();
-  return Matrix4x4::Perspective(60.0f, 16.0f / 9.0f, 0.3f, 500.0f) * view;
+  return Matrix4x4::Perspective(60.0f, 16.0f / 9.0f, kNear, 500.0f) * view;
 }
 
-const Vector3 kEye{0, 1.5f, 0};
 
 TEST(OcclusionBuffer, HidesOnlyWhatLiesWhollyBehindAWall) {
   OcclusionBuffer b;
-  b.Begin(LookingNorth(kEye), kEye, 160, 90);
+  b.Begin(LookingNorth(kEye), kEye, kNear, 160, 90);
   // A wall 20 m wide and 10 m tall, 20 m ahead.
   b.AddOccluder(Matrix4x4::Identity(), Box({0, 5, 20}, {20, 10, 2}));
   struct Case {
@@ -43,7 +45,7 @@ TEST(OcclusionBuffer, HidesOnlyWhatLiesWhollyBehindAWall) {
 
 TEST(OcclusionBuffer, ATurnedWallHidesWhatIsBehindIt) {
   OcclusionBuffer b;
-  b.Begin(LookingNorth(kEye), kEye, 160, 90);
+  b.Begin(LookingNorth(kEye), kEye, kNear, 160, 90);
   const Matrix4x4 turned = Matrix4x4::TRS({0, 0, 20}, Quaternion::Euler({0, 30, 0}), Vector3::One());
   b.AddOccluder(turned, Box({0, 5, 0}, {20, 10, 2}));
   EXPECT_TRUE(b.Hides(Matrix4x4::Identity(), Box({0, 2, 60}, {2, 2, 2})));
@@ -52,14 +54,19 @@ TEST(OcclusionBuffer, ATurnedWallHidesWhatIsBehindIt) {
   EXPECT_FALSE(b.Hides(turned, Box({15, 2, 20}, {2, 2, 2})));
 }
 
-TEST(OcclusionBuffer, BoxesReachingTheEyeHideNothing) {
+TEST(OcclusionBuffer, BoxesReachingTheNearPlaneHideNothing) {
   OcclusionBuffer b;
-  b.Begin(LookingNorth(kEye), kEye, 160, 90);
-  // Beside the eye and reaching behind it, and one round the eye.
+  b.Begin(LookingNorth(kEye), kEye, kNear, 160, 90);
+  // Beside the eye and reaching behind it, one round the eye, and a wall whose face is nearer
+  // than the near plane, which the GL cuts open.
   b.AddOccluder(Matrix4x4::Identity(), Box({3, 5, 10}, {2, 10, 40}));
   b.AddOccluder(Matrix4x4::Identity(), Box(kEye, {4, 4, 4}));
+  b.AddOccluder(Matrix4x4::Identity(), Box({0, 5, 0.2f + 1.0f}, {40, 10, 2}));
   EXPECT_FALSE(b.Hides(Matrix4x4::Identity(), Box({3, 2, 50}, {1, 1, 1})));
   EXPECT_FALSE(b.Hides(Matrix4x4::Identity(), Box({0, 1.5f, 30}, {1, 1, 1})));
+  // The same wall a little farther, its face beyond the near plane, hides it.
+  b.AddOccluder(Matrix4x4::Identity(), Box({0, 5, 0.5f + 1.0f}, {40, 10, 2}));
+  EXPECT_TRUE(b.Hides(Matrix4x4::Identity(), Box({0, 1.5f, 30}, {1, 1, 1})));
 }
 
 // Looking straight down z through a 4 x 4 picture of 1 m pixels: an edge across a pixel
@@ -68,7 +75,7 @@ TEST(OcclusionBuffer, CoversWholePixelsOnlyAtTheFrontFacesDepth) {
   const Matrix4x4 view = Matrix4x4::Scale({1, 1, -1});
   const Matrix4x4 viewProj = Matrix4x4::Orthographic(-2, 2, -2, 2, 1, 100) * view;
   OcclusionBuffer b;
-  b.Begin(viewProj, {0, 0, -50}, 4, 4);
+  b.Begin(viewProj, {0, 0, -50}, 0.5f, 4, 4);
   b.AddOccluder(Matrix4x4::Identity(), Bounds{{-0.75f, 0, 15}, {1.25f, 3, 5}});  // x -2..0.5, z 10..20
   for (int y = 0; y < 4; ++y) {
     EXPECT_LE(b.DepthAt(0, y), 1.0f);

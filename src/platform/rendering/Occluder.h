@@ -1,7 +1,8 @@
 // A solid box on an object that hides what stands behind it: a building's walls and roof.
 // The window's renderer skips what the nearest occluders cover whole; headless runs keep it as
-// data. Put it only where the drawn mesh fills the box with opaque faces, never on anything
-// see-through or hollow, or things behind it would go missing.
+// data. Put it only on things that stand still and are always drawn, where the drawn mesh fills
+// the box with opaque faces; never on anything see-through, hollow or moving, or things behind
+// it would go missing.
 #pragma once
 
 #include <vector>

@@ -6,8 +6,9 @@
 
 namespace {
 
-// Nearer to the eye than this (clip w, about metres) a corner is taken as reaching the eye.
-constexpr float kNearestW = 0.05f;
+// A corner this little beyond the near plane (in clip w, metres in front of the eye) is taken
+// as reaching it, so rounding never decides.
+constexpr float kNearMargin = 0.01f;
 constexpr float kUncovered = 2.0f;  // beyond the far plane's depth of 1
 
 struct Point {
@@ -43,9 +44,10 @@ std::array<Vector3, 8> Corners(const Bounds& box) {
 
 }  // namespace
 
-void OcclusionBuffer::Begin(const Matrix4x4& viewProj, Vector3 eye, int width, int height) {
+void OcclusionBuffer::Begin(const Matrix4x4& viewProj, Vector3 eye, float nearPlane, int width, int height) {
   viewProj_ = viewProj;
   eye_ = eye;
+  nearPlane_ = std::max(nearPlane, 0.0f);
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   depth_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kUncovered);
@@ -57,7 +59,7 @@ OcclusionBuffer::Corner OcclusionBuffer::Project(Vector3 p) const {
   const float y = m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3);
   const float z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
   const float w = m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3);
-  if (!(w > kNearestW)) return {0, 0, 0, false};
+  if (!(w > nearPlane_ + kNearMargin)) return {0, 0, 0, false};
   return {(x / w * 0.5f + 0.5f) * static_cast<float>(width_), (y / w * 0.5f + 0.5f) * static_cast<float>(height_), z / w,
           true};
 }

@@ -3,7 +3,8 @@
 // renderer need not draw. It only ever errs on the side of drawing: a pixel counts as covered
 // when a box covers all of it, at the farthest depth the box's faces toward the eye reach
 // there, and a piece is hidden only when every pixel its box may touch is covered nearer than
-// the piece's nearest corner. Boxes reaching to or behind the eye take no part.
+// the piece's nearest corner. Boxes reaching the near plane take no part: the GL cuts away
+// what lies nearer, and what stands behind would show through the cut.
 #pragma once
 
 #include <vector>
@@ -15,15 +16,16 @@
 class OcclusionBuffer {
  public:
   // Empties the picture (nothing covered) for a frame seen through `viewProj` from `eye`, at
-  // `width` x `height` pixels. [Limit: width, height >= 1]
-  void Begin(const Matrix4x4& viewProj, Vector3 eye, int width, int height);
+  // `width` x `height` pixels; `nearPlane` is the projection's near distance (its clip w
+  // there). [Limit: width, height >= 1; nearPlane > 0]
+  void Begin(const Matrix4x4& viewProj, Vector3 eye, float nearPlane, int width, int height);
 
   // Draws the solid box `box` of an object placed by `model` (any rotation and scale). The
   // object must fill the box with opaque faces, as a building's walls and roof do.
   void AddOccluder(const Matrix4x4& model, const Bounds& box);
 
   // Whether `box` of an object placed by `model` lies wholly behind what was drawn. False for
-  // a box that reaches to or behind the eye, or lies outside the picture.
+  // a box that reaches the near plane, or lies outside the picture.
   bool Hides(const Matrix4x4& model, const Bounds& box) const;
 
   int Width() const { return width_; }
@@ -35,12 +37,13 @@ class OcclusionBuffer {
  private:
   struct Corner {
     float x, y, z;  // pixels, and depth
-    bool inFront;   // in front of the eye (and its perspective divide is safe)
+    bool inFront;   // beyond the near plane
   };
   Corner Project(Vector3 world) const;
 
   Matrix4x4 viewProj_;
   Vector3 eye_;
+  float nearPlane_ = 0;
   int width_ = 0, height_ = 0;
   std::vector<float> depth_;
 };
