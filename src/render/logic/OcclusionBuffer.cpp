@@ -32,6 +32,11 @@ int ConvexHull(std::array<Point, 8> p, int n, std::array<Point, 16>& hull) {
   return std::max(k - 1, 0);
 }
 
+// The pixel column or row holding `v`, kept within one beyond the picture's `size` (so that a
+// corner projected far off the picture stays a number an int holds).
+int PixelFloor(float v, int size) { return static_cast<int>(std::floor(std::clamp(v, -2.0f, static_cast<float>(size) + 2.0f))); }
+int PixelCeil(float v, int size) { return static_cast<int>(std::ceil(std::clamp(v, -2.0f, static_cast<float>(size) + 2.0f))); }
+
 // The eight corners of `box`, corner i taking the high side on axis a when bit a of i is set.
 std::array<Vector3, 8> Corners(const Bounds& box) {
   std::array<Vector3, 8> c;
@@ -60,8 +65,11 @@ OcclusionBuffer::Corner OcclusionBuffer::Project(Vector3 p) const {
   const float z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
   const float w = m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3);
   if (!(w > nearPlane_ + kNearMargin)) return {0, 0, 0, false};
-  return {(x / w * 0.5f + 0.5f) * static_cast<float>(width_), (y / w * 0.5f + 0.5f) * static_cast<float>(height_), z / w,
-          true};
+  const Corner c{(x / w * 0.5f + 0.5f) * static_cast<float>(width_), (y / w * 0.5f + 0.5f) * static_cast<float>(height_),
+                 z / w, true};
+  // A camera or object gone to infinity hides nothing and is hidden by nothing.
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return {0, 0, 0, false};
+  return c;
 }
 
 void OcclusionBuffer::AddOccluder(const Matrix4x4& model, const Bounds& box) {
@@ -93,8 +101,8 @@ void OcclusionBuffer::AddOccluder(const Matrix4x4& model, const Bounds& box) {
     minY = std::min(minY, hull[static_cast<size_t>(i)].y);
     maxY = std::max(maxY, hull[static_cast<size_t>(i)].y);
   }
-  const int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+  const int x0 = std::max(0, PixelFloor(minX, width_)), x1 = std::min(width_ - 1, PixelCeil(maxX, width_));
+  const int y0 = std::max(0, PixelFloor(minY, height_)), y1 = std::min(height_ - 1, PixelCeil(maxY, height_));
   if (x0 > x1 || y0 > y1) return;
   // A pixel is covered when its whole square lies inside every edge: the edge's value at the
   // square's centre, less its largest change toward a corner.
@@ -143,8 +151,8 @@ bool OcclusionBuffer::Hides(const Matrix4x4& model, const Bounds& box) const {
     }
   }
   // Every pixel the box's outline may touch, one more all round.
-  const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1), x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1), y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+  const int x0 = std::max(0, PixelFloor(minX, width_) - 1), x1 = std::min(width_ - 1, PixelCeil(maxX, width_));
+  const int y0 = std::max(0, PixelFloor(minY, height_) - 1), y1 = std::min(height_ - 1, PixelCeil(maxY, height_));
   if (x0 > x1 || y0 > y1) return false;
   for (int y = y0; y <= y1; ++y) {
     const float* row = depth_.data() + static_cast<size_t>(y * width_);

@@ -31,7 +31,7 @@ class OcclusionBuffer {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // The depth (-1 near .. 1 far, as the GL's) up to which pixel (x, y) is covered, y upward;
-  // above 1 where nothing covers it.
+  // above 1 where nothing covers it. [Limit: 0 <= x < Width(), 0 <= y < Height()]
   float DepthAt(int x, int y) const { return depth_[static_cast<size_t>(y * width_ + x)]; }
 
  private:
