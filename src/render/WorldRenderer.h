@@ -5,7 +5,9 @@
 // surfaces mirroring the sky, in fog; opaque surfaces first, then a sky with the
 // sun wherever they left the picture empty, then see-through ones far to near. Quality levels
 // with shadows draw the sun's shadow map first; the fastest mirrors only the sky's gradient.
-// The quality level also sets the render scale, multisampling and draw distance.
+// The quality level also sets the render scale, multisampling and draw distance. Opaque things
+// wholly behind the nearest buildings' Occluder boxes are left out (OcclusionBuffer), which
+// leaves the picture as it would be.
 #pragma once
 
 #include <array>
