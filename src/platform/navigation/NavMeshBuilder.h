@@ -25,7 +25,7 @@ class NavMeshBuilder {
     float agentMaxSlopeDeg = 45.0f; // steepest walkable slope [Limit: 0..89]
     float tileSizeM = 16.0f;        // side of a tile; one tile is one load slice [Limit: 8..4096 cells]
     float regionMinSizeM2 = 2.0f;   // islands smaller than this are dropped [Limit: >= 0]
-    float edgeMaxLengthM = 12.0f;   // longest polygon border edge [Limit: >= 0]
+    float edgeMaxLengthM = 0.0f;    // longest polygon border edge, 0 for no limit [Limit: >= 0]
     float edgeMaxErrorM = 1.3f;     // how far a border may stray from the voxels [Limit: >= 0]
     bool operator==(const Settings&) const = default;
   };

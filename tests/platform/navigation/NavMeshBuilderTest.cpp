@@ -115,6 +115,20 @@ TEST_F(NavMeshBuild, TilesAreStitchedSoPathsCrossThem) {
   EXPECT_LT(Vector3::Distance(agent.GetTransform().Position(), {25, 0, 25}), 0.3f);
 }
 
+// A walker's path crosses one polygon per polygon on its way, and finding its next corners
+// walks them all: a straight pavement is one polygon a tile, not cut along its length.
+TEST_F(NavMeshBuild, AStraightPavementIsOnePolygonATile) {
+  GameObject& street = GameObject::Create("street");
+  NavMeshSource& source = street.AddComponent<NavMeshSource>();
+  source.AddFloor({0, 0, 0}, 64, 3);
+  NavMeshBuilder builder(YardSettings());
+  builder.AddSource(source);
+  auto mesh = builder.Build();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->TileCount(), 4);
+  EXPECT_EQ(mesh->PolyCount(), 4);
+}
+
 TEST_F(NavMeshBuild, ALoadBuiltInSlicesGivesTheSameMeshAsBuildingAtOnce) {
   SceneManager::Register("NavSlicedYard", [](SceneBuild& build) {
     build.AddStep([] { AddYard(GameObject::Create("yard").AddComponent<NavMeshSource>()); });
