@@ -56,6 +56,65 @@ btTransform BodyFrame(const Pose& object, Vector3 centerOfMass) {
   return ToBt(object.position + object.rotation * centerOfMass, object.rotation);
 }
 
+// Bullet re-files a moving proxy in its box tree, and looks up what the new box meets, each
+// time the box leaves the tree node it was filed under (a few centimetres round it). A walker
+// and the trigger it carries move by their transforms every step, so they were re-filed every
+// other step. Kinematic bodies, and triggers on them, are given this much room round their
+// boxes instead, and re-filed only when a box leaves its room. Triggers on moving bodies (the
+// bus's) keep tight boxes.
+constexpr btScalar kCarriedBoxSlackM = 0.25f;
+constexpr int kRoomyBox = 1;  // btCollisionObject user index 3 of a trigger that takes the slack
+
+bool Roomy(const btCollisionObject* object) {
+  return object && ((object->isKinematicObject() && btRigidBody::upcast(object)) ||
+                    object->getUserIndex3() == kRoomyBox);
+}
+
+bool Inside(const btVector3& low, const btVector3& high, const btVector3& roomLow, const btVector3& roomHigh) {
+  return low.x() >= roomLow.x() && low.y() >= roomLow.y() && low.z() >= roomLow.z() && high.x() <= roomHigh.x() &&
+         high.y() <= roomHigh.y() && high.z() <= roomHigh.z();
+}
+
+class SlackBroadphase final : public btDbvtBroadphase {
+ public:
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high,
+               btDispatcher* dispatcher) override {
+    if (!Roomy(static_cast<const btCollisionObject*>(proxy->m_clientObject))) {
+      btDbvtBroadphase::setAabb(proxy, low, high, dispatcher);
+      return;
+    }
+    if (Inside(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+    const btVector3 slack(kCarriedBoxSlackM, kCarriedBoxSlackM, kCarriedBoxSlackM);
+    btDbvtBroadphase::setAabb(proxy, low - slack, high + slack, dispatcher);
+  }
+};
+
+// A pair is kept while the two boxes in the tree overlap, and what it touched (the contact
+// points a trigger's stay and exit are read from) lasts as long. So a pair with a roomy box is
+// looked at only while the boxes of the two shapes as they stand overlap, padded as Bullet
+// pads every box; once they part it forgets, as a pair of tight boxes is dropped.
+bool ShapeBoxesMeet(const btCollisionObject& a, const btCollisionObject& b) {
+  btVector3 lowA, highA, lowB, highB;
+  a.getCollisionShape()->getAabb(a.getWorldTransform(), lowA, highA);
+  b.getCollisionShape()->getAabb(b.getWorldTransform(), lowB, highB);
+  const btVector3 pad(2 * gContactBreakingThreshold, 2 * gContactBreakingThreshold, 2 * gContactBreakingThreshold);
+  return TestAabbAgainstAabb2(lowA - pad, highA + pad, lowB, highB);
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if ((Roomy(a) || Roomy(b)) && !ShapeBoxesMeet(*a, *b)) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 template <class T>
 void EraseOne(std::vector<T*>& list, T* item) {
   auto it = std::find(list.begin(), list.end(), item);
@@ -111,7 +170,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<SlackBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
@@ -119,6 +178,7 @@ PhysicsWorld::PhysicsWorld()
   // Static colliders are re-boxed by hand when they move; without this (and their sleep)
   // Bullet re-boxes every one of them every step.
   world_->setForceUpdateAllAabbs(false);
+  dispatcher_->setNearCallback(NearCallback);
   // A press of the pointer reaches the object whose collider lies under it.
   Input::SetPointerPicker([](Vector2 p) { return Physics::PickObject(p); });
 }
@@ -365,6 +425,7 @@ void PhysicsWorld::Place(Collider& c) {
       c.object_->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
       c.object_->forceActivationState(DISABLE_DEACTIVATION);
+      if (c.body_ && c.body_->kinematic_) c.object_->setUserIndex3(kRoomyBox);
     } else {
       // Asleep, as Bullet puts a static rigid body: it re-boxes only awake objects each step,
       // and this one is re-boxed here and in PushPoses when the game moves it.

@@ -104,6 +104,53 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A walker moves a couple of centimetres a step; its box in the broadphase has room round it
+// and is re-filed only now and then. Its meetings still begin and end within a few
+// centimetres of where its shapes do: 1.5 m of walking to the first touch, 6.5 m to the last.
+struct WalkCase {
+  const char* name;
+  std::function<void(Triggers&, Vector3 velocity)> build;  // "mover" walks into "still"
+};
+
+class SmallSteps : public Triggers, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(SmallSteps, MeetingsBeginAndEndWhereTheShapesDo) {
+  const Vector3 velocity{1.2f, 0, 0};
+  GetParam().build(*this, velocity);
+  const std::uint64_t start = PhysicsWorld::Get().StepCount();
+  Steps(330);
+  const double stepM = velocity.x * 0.02;
+  const auto enters = Of("still", "enter");
+  const auto exits = Of("still", "exit");
+  ASSERT_EQ(enters.size(), 1u);
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(enters[0].step - start), 1.5 / stepM, 2.5);
+  EXPECT_NEAR(static_cast<double>(exits[0].step - start), 6.5 / stepM, 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walkers, SmallSteps,
+    ::testing::Values(
+        WalkCase{"KinematicBodyIntoAZone",
+                 [](Triggers& t, Vector3 velocity) {
+                   t.Listen(t.Trigger("still", {0, 0, 0}, {4, 2, 4}), "still");
+                   GameObject& walker = t.Box("mover", {-4, 0, 0});
+                   t.Body(walker, 70, true).SetContactResponse(false);
+                   walker.AddComponent<Mover>().velocity = velocity;
+                 }},
+        WalkCase{"TriggerOnAKinematicBodyPastARestingBody",
+                 [](Triggers& t, Vector3 velocity) {
+                   t.Ground();
+                   GameObject& box = t.Box("still", {0, 0.5f, 0});
+                   t.Body(box, 100);
+                   t.Listen(box, "still");
+                   t.Steps(200);  // settles and falls asleep
+                   GameObject& feel = t.Trigger("mover", {-4, 0.5f, 0}, {4, 2, 4});
+                   t.Body(feel, 1, true);
+                   feel.AddComponent<Mover>().velocity = velocity;
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Triggers, StaysComeOncePerFixedStepHoweverTheFramesFall) {
   Listen(Trigger("zone", {0, 0, 0}, {4, 4, 4}), "zone");
   GameObject& car = Box("car", {0, 0, 0});
