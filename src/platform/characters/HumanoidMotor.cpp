@@ -38,11 +38,14 @@ void HumanoidMotor::FixedUpdate() {
   // A body carried by its agent stays on the walkable mesh: no ray needed.
   grounded_ = !movesBody || PhysicsWorld::Get().CastSegment(from, to, ground, false, body, nullptr);
   forwardAmount_ = maxSpeed > 0 ? desired_.Magnitude() / maxSpeed : 0;
-  if (desired_.SqrMagnitude() > 1e-4f) {
+  if (desired_.SqrMagnitude() > 1e-4f && !(turned_ && desired_ == facedPace_ && t.Rotation() == faced_)) {
     Quaternion want = Quaternion::LookRotation(desired_.Normalized(), Vector3::Up());
     float angle = Quaternion::Angle(t.Rotation(), want);
     float step = turnSpeedDegrees * Time::DeltaTime();
-    t.SetRotation(angle <= step ? want : Quaternion::Slerp(t.Rotation(), want, step / angle));
+    turned_ = angle <= step;
+    t.SetRotation(turned_ ? want : Quaternion::Slerp(t.Rotation(), want, step / angle));
+    facedPace_ = desired_;
+    faced_ = t.Rotation();
   }
   if (!movesBody) {
     jump_ = false;

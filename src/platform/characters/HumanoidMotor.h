@@ -36,4 +36,9 @@ class HumanoidMotor : public Behaviour {
   bool jump_ = false;
   bool grounded_ = true;
   float forwardAmount_ = 0;
+  // The pace the body last finished turning to, and the rotation it reached: while both hold
+  // there is nothing left to turn.
+  Vector3 facedPace_;
+  Quaternion faced_;
+  bool turned_ = false;
 };

@@ -26,6 +26,14 @@ TEST_F(CarriedMotor, TurnsTowardTheMotionButLeavesThePositionToTheAgent) {
   EXPECT_GT(Vector3::Dot(walker.GetTransform().Forward(), Vector3::Right()), 0.99f) << "it faces its motion";
   EXPECT_TRUE(motor.IsGrounded());
 
+  // Turned away by something else while its pace holds: it turns back to its motion.
+  walker.GetTransform().SetRotation(Quaternion::Euler(0, 180, 0));
+  for (int i = 0; i < 60; ++i) {
+    motor.Move({1.2f, 0, 0}, false, false);
+    Frames(1);
+  }
+  EXPECT_GT(Vector3::Dot(walker.GetTransform().Forward(), Vector3::Right()), 0.99f) << "it faces its motion again";
+
   motor.movesBody = true;  // the same motor carrying its own body slides it
   for (int i = 0; i < 60; ++i) {
     motor.Move({1.2f, 0, 0}, false, false);
