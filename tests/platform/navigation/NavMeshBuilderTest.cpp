@@ -115,8 +115,8 @@ TEST_F(NavMeshBuild, TilesAreStitchedSoPathsCrossThem) {
   EXPECT_LT(Vector3::Distance(agent.GetTransform().Position(), {25, 0, 25}), 0.3f);
 }
 
-// A walker's path crosses one polygon per polygon on its way, and finding its next corners
-// walks them all: a straight pavement is one polygon a tile, not cut along its length.
+// A walker's corridor holds every polygon on its way, and finding its next corners walks
+// along them: a straight pavement is one polygon a tile, not cut along its length.
 TEST_F(NavMeshBuild, AStraightPavementIsOnePolygonATile) {
   GameObject& street = GameObject::Create("street");
   NavMeshSource& source = street.AddComponent<NavMeshSource>();
