@@ -76,14 +76,13 @@ void AICharacterControl::MuckAbout() {
 
 std::optional<Vector3> AICharacterControl::GetRandomTargetPoint() {
   if (boundsSize < 0) {
-    const float inf = std::numeric_limits<float>::infinity();
-    minBoundsPoint = {inf, inf, inf};
-    maxBoundsPoint = {-inf, -inf, -inf};
-    for (const Vector3& v : NavMesh::Vertices()) {
-      minBoundsPoint = {std::min(minBoundsPoint.x, v.x), std::min(minBoundsPoint.y, v.y), std::min(minBoundsPoint.z, v.z)};
-      maxBoundsPoint = {std::max(maxBoundsPoint.x, v.x), std::max(maxBoundsPoint.y, v.y), std::max(maxBoundsPoint.z, v.z)};
+    // The box round every vertex of the mesh; the mesh works it out once for all its walkers.
+    if (!NavMesh::VertexBounds(minBoundsPoint, maxBoundsPoint)) {
+      const float inf = std::numeric_limits<float>::infinity();
+      minBoundsPoint = {inf, inf, inf};
+      maxBoundsPoint = {-inf, -inf, -inf};
+      return std::nullopt;  // no mesh yet: measure again later
     }
-    if (NavMesh::Vertices().empty()) return std::nullopt;  // no mesh yet: measure again later
     boundsSize = Vector3::Distance(minBoundsPoint, maxBoundsPoint);
   }
   Vector3 p{Random::Range(minBoundsPoint.x, maxBoundsPoint.x), Random::Range(minBoundsPoint.y, maxBoundsPoint.y),

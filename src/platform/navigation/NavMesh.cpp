@@ -33,4 +33,9 @@ const std::vector<Vector3>& NavMesh::Vertices() {
   return mesh ? mesh->Vertices() : kNone;
 }
 
+bool NavMesh::VertexBounds(Vector3& low, Vector3& high) {
+  const NavMeshData* mesh = Current();
+  return mesh && mesh->VertexBounds(low, high);
+}
+
 bool NavMesh::Exists() { return Current() != nullptr; }

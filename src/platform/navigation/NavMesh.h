@@ -18,5 +18,8 @@ class NavMesh {
   static bool SamplePosition(Vector3 center, NavMeshHit& hit, float maxDistance, int areaMask = AllAreas);
   // Every vertex of the mesh's triangulation, world space; empty with no mesh.
   static const std::vector<Vector3>& Vertices();
+  // The lowest and highest of each coordinate over Vertices(), worked out once a mesh; false
+  // (the arguments untouched) with no vertices.
+  static bool VertexBounds(Vector3& low, Vector3& high);
   static bool Exists();
 };

@@ -3,7 +3,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/Debug.h"
@@ -88,8 +90,22 @@ const std::vector<Vector3>& NavMeshData::Vertices() const {
       }
     }
   }
+  const float inf = std::numeric_limits<float>::infinity();
+  low_ = {inf, inf, inf};
+  high_ = {-inf, -inf, -inf};
+  for (const Vector3& v : vertices_) {
+    low_ = {std::min(low_.x, v.x), std::min(low_.y, v.y), std::min(low_.z, v.z)};
+    high_ = {std::max(high_.x, v.x), std::max(high_.y, v.y), std::max(high_.z, v.z)};
+  }
   verticesValid_ = true;
   return vertices_;
+}
+
+bool NavMeshData::VertexBounds(Vector3& low, Vector3& high) const {
+  if (Vertices().empty()) return false;
+  low = low_;
+  high = high_;
+  return true;
 }
 
 int NavMeshData::TileCount() const {

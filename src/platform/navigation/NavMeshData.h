@@ -30,6 +30,8 @@ class NavMeshData {
   bool SamplePosition(Vector3 center, Vector3 halfExtents, int areaMask, NavMeshHit& hit) const;
   // Every vertex of the mesh's triangulation (polygon and height-detail vertices), world space.
   const std::vector<Vector3>& Vertices() const;
+  // The lowest and highest of each coordinate over Vertices(); false when there are none.
+  bool VertexBounds(Vector3& low, Vector3& high) const;
   int TileCount() const;
   int PolyCount() const;
 
@@ -40,5 +42,7 @@ class NavMeshData {
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   mutable std::vector<Vector3> vertices_;  // filled on first use; the mesh never changes after
+  mutable Vector3 low_;                    // their bounds, with them
+  mutable Vector3 high_;
   mutable bool verticesValid_ = false;
 };
