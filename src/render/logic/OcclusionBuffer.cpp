@@ -32,10 +32,11 @@ int ConvexHull(std::array<Point, 8> p, int n, std::array<Point, 16>& hull) {
   return std::max(k - 1, 0);
 }
 
-// The pixel column or row holding `v`, kept within one beyond the picture's `size` (so that a
-// corner projected far off the picture stays a number an int holds).
-int PixelFloor(float v, int size) { return static_cast<int>(std::floor(std::clamp(v, -2.0f, static_cast<float>(size) + 2.0f))); }
-int PixelCeil(float v, int size) { return static_cast<int>(std::ceil(std::clamp(v, -2.0f, static_cast<float>(size) + 2.0f))); }
+// A pixel coordinate kept within two pixels beyond a picture side of `size`, so that a corner
+// projected far off the picture rounds to a number an int holds.
+float NearPicture(float v, int size) { return std::clamp(v, -2.0f, static_cast<float>(size) + 2.0f); }
+int PixelFloor(float v, int size) { return static_cast<int>(std::floor(NearPicture(v, size))); }
+int PixelCeil(float v, int size) { return static_cast<int>(std::ceil(NearPicture(v, size))); }
 
 // The eight corners of `box`, corner i taking the high side on axis a when bit a of i is set.
 std::array<Vector3, 8> Corners(const Bounds& box) {
