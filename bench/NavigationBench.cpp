@@ -329,7 +329,7 @@ BENCHMARK(BM_CityNavMeshBuildSlices)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_CityNavMeshSceneLoad(benchmark::State& state) {
   SceneManager::Register("BenchNavCity", [](SceneBuild& build) {
     build.AddStep([] { AddCity(GameObject::Create("city").AddComponent<NavMeshSource>()); });
-    NavMeshBuilder::AddBuildSteps(build);
+    NavMeshSystem::AddBuildSteps(build);
   });
   double worstMs = 0, totalMs = 0;
   int frames = 0;

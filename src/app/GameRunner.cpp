@@ -1,7 +1,6 @@
 #include "app/GameRunner.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <ostream>
 
 #include "app/Autopilot.h"
@@ -90,10 +89,4 @@ int GameRunner::Run(const CommandLine& cl, std::ostream& out, std::ostream& err,
   pilot.reset();
   frontEnd.reset();  // the window goes before the engine it draws
   return session->Close(exitCode, err);
-}
-
-bool GameRunner::HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
 }

@@ -22,7 +22,4 @@ class GameRunner {
   // errors to `err` as one line. Returns the exit code: 0 done, 1 run-time failure (a failed or
   // stuck autoplay, no window, a screenshot not written, progress not saved), 2 usage error.
   static int Run(const CommandLine& cl, std::ostream& out, std::ostream& err, const OpenWindow& openWindow = {});
-
-  // A window could open here: $DISPLAY or $WAYLAND_DISPLAY is set.
-  static bool HasDisplay();
 };

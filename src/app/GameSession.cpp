@@ -1,9 +1,9 @@
 #include "app/GameSession.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 
-#include "app/GameRunner.h"
 #include "app/StopSignal.h"
 #include "content/PromotionWidgets.h"
 #include "content/Scenes.h"
@@ -31,7 +31,6 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   ContentOptions options;
   if (cl.scene) options.firstScene = *cl.scene;
   if (cl.promoBase) options.promoBase = *cl.promoBase;
-  s->firstScene_ = options.firstScene;
   RegisterScenes(options);
   if (cl.scene && (!SceneManager::IsRegistered(*cl.scene) || *cl.scene == SceneNames::Splash)) {
     std::string names;
@@ -63,7 +62,7 @@ std::unique_ptr<GameSession> GameSession::Open(const CommandLine& cl, std::ostre
   // Only a person's game in a window reaches beyond this machine and fills every advert
   // request; headless, demo and screenshot runs (tests, machines) stay on 127.0.0.1 and see
   // adverts only with --ads-ready.
-  const bool interactive = !cl.headless && !cl.screenshot && GameRunner::HasDisplay();
+  const bool interactive = !cl.headless && !cl.screenshot && HasDisplay();
   WebRequest::SetLoopbackOnly(!interactive);
   AdNetworks::SetFill(cl.adsReady || interactive);
   // A house advert waits for a player to close it; without one it would never end.
@@ -97,3 +96,9 @@ bool GameSession::ShouldStop() const {
 }
 
 double GameSession::Elapsed() const { return engine_->RealTime(); }
+
+bool GameSession::HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}

@@ -5,7 +5,6 @@
 
 #include <iosfwd>
 #include <memory>
-#include <string>
 
 #include "app/CommandLine.h"
 
@@ -26,10 +25,11 @@ class GameSession {
   // not be saved. The engine is gone afterwards.
   int Close(int exitCode, std::ostream& err);
 
+  // A window could open here: $DISPLAY or $WAYLAND_DISPLAY is set.
+  static bool HasDisplay();
+
   Engine& GetEngine() { return *engine_; }
   const CommandLine& Options() const { return cl_; }
-  // The scene the splash leads to.
-  const std::string& FirstScene() const { return firstScene_; }
   // A stop signal arrived, the game asked to quit, or --seconds of game time have passed.
   bool ShouldStop() const;
   // Seconds of simulated time since the first frame.
@@ -38,7 +38,6 @@ class GameSession {
  private:
   GameSession() = default;
   CommandLine cl_;
-  std::string firstScene_;
   std::unique_ptr<PreferenceDatabase> prefs_;
   std::unique_ptr<Engine> engine_;
 };

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "app/GameSession.h"
 #include "app/PrefsTool.h"
 #include "app/StopSignal.h"
 #include "app/WindowFrontEnd.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   }
   GalleryScene::Register();
   if (!cl->headless) {
-    if (GameRunner::HasDisplay()) return GameRunner::Run(*cl, std::cout, std::cerr, WindowFrontEnd::Open);
+    if (GameSession::HasDisplay()) return GameRunner::Run(*cl, std::cout, std::cerr, WindowFrontEnd::Open);
     if (cl->screenshot) {
       std::cerr << "citybus: --screenshot needs a display (try xvfb-run -a citybus --screenshot ...)\n";
       return 1;

@@ -391,7 +391,7 @@ void Build(SceneBuild& build) {
     baySource.vertices = StopBays().vertices;
     baySource.indices = StopBays().indices;
   });
-  NavMeshBuilder::AddBuildSteps(build);
+  NavMeshSystem::AddBuildSteps(build);
 }
 
 // The same triangles the scene's two sources give its build, in the same order (the walkable

@@ -12,10 +12,8 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
-#include "platform/SceneManager.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavMeshSource.h"
-#include "platform/navigation/NavMeshSystem.h"
 
 namespace {
 
@@ -402,60 +400,4 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build() {
   if (!Prepare()) return nullptr;
   for (int i = 0; i < TileCount(); ++i) BuildTile(i);
   return TakeResult();
-}
-
-// A built tile has given its triangle list up, so only the tiles left get a slice.
-void NavMeshBuilder::AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuilder> builder) {
-  for (int i = 0; i < builder->TileCount(); ++i) {
-    if (builder->tileTris_[static_cast<size_t>(i)].empty()) continue;
-    build.AddStep([builder, i] { builder->BuildTile(i); }, builder->TileCost(i));
-  }
-  SceneBuild* slices = &build;  // the load keeps its SceneBuild until every slice has run
-  build.AddStep(
-      [builder, slices] {
-        std::shared_ptr<NavMeshData> mesh = builder->TakeResult();
-        NavMeshSystem& nav = NavMeshSystem::Get();
-        nav.KeepBuiltMesh(std::move(builder->input_), mesh);
-        nav.SetSceneMesh(slices->GetScene(), std::move(mesh));
-        AddCrowdSteps(*slices);
-      },
-      0.01f);
-}
-
-// Making a crowd of 512 agents takes about half a millisecond; the scene's first frame would
-// otherwise make them all (the near one as it activates, the far ones at its first focus).
-// Those the menus made already (NavMeshSystem::TakeStockedCrowds) need no slice.
-void NavMeshBuilder::AddCrowdSteps(SceneBuild& build) {
-  SceneBuild* slices = &build;
-  NavMeshSystem& nav = NavMeshSystem::Get();
-  for (int i = nav.TakeStockedCrowds(build.GetScene()); i < nav.CrowdsMadeAhead(); ++i) {
-    build.AddStep([slices] { NavMeshSystem::Get().MakeCrowdAhead(slices->GetScene()); }, 0.3f);
-  }
-}
-
-std::shared_ptr<NavMeshBuilder> NavMeshBuilder::AddBuildSteps(SceneBuild& build, Settings settings) {
-  auto builder = std::make_shared<NavMeshBuilder>(settings);
-  SceneBuild* slices = &build;  // the load keeps its SceneBuild until every slice has run
-  build.AddStep(
-      [builder, slices] {
-        Scene& scene = slices->GetScene();
-        builder->AddSources(scene);
-        NavMeshSystem& nav = NavMeshSystem::Get();
-        if (std::shared_ptr<NavMeshData> built = nav.FindBuiltMesh(builder->input_)) {
-          nav.SetSceneMesh(scene, std::move(built));
-          AddCrowdSteps(*slices);
-          return;
-        }
-        if (std::shared_ptr<NavMeshBuilder> ahead = nav.TakeBuildAhead(builder->input_)) {
-          AddTileSteps(*slices, std::move(ahead));
-          return;
-        }
-        if (!builder->Prepare()) {
-          nav.SetSceneMesh(scene, nullptr);
-          return;
-        }
-        AddTileSteps(*slices, builder);
-      },
-      0.25f);
-  return builder;
 }

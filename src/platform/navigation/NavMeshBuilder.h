@@ -1,9 +1,11 @@
 // Builds a tiled navmesh from walkable triangles with Recast, one tile at a time: all at once
-// (tests, tools) or as scene-load slices, one tile a slice, so no frame of a load blocks long.
+// (tests, tools) or as scene-load slices, one tile a slice, so no frame of a load blocks long
+// (NavMeshSystem::AddBuildSteps schedules them).
 #pragma once
 
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -11,7 +13,6 @@
 class NavMeshData;
 class NavMeshSource;
 class Scene;
-class SceneBuild;
 
 class NavMeshBuilder {
  public:
@@ -74,6 +75,8 @@ class NavMeshBuilder {
   float TileCost(int index) const;
   // Builds one tile into the mesh. [Limit: 0 <= index < TileCount(), each once, after Prepare]
   void BuildTile(int index);
+  // Whether tile `index` has walkable triangles and is not built yet. [after Prepare]
+  bool IsTileLeft(int index) const { return !tileTris_[static_cast<size_t>(index)].empty(); }
   // Builds the tiles not built yet, in order, until `budget` of their TileCost is spent (at
   // least one tile); true once every tile is built. The same tiles in the same order as the
   // load's slices, so the mesh comes out the same however the work was split. [after Prepare]
@@ -81,25 +84,14 @@ class NavMeshBuilder {
   bool IsPrepared() const { return prepared_; }
   // The finished mesh (null when Prepare failed); the builder is spent afterwards.
   std::unique_ptr<NavMeshData> TakeResult();
+  // The input the mesh was built from, handed over with the mesh (NavMeshSystem::KeepBuiltMesh).
+  Input TakeInput() { return std::move(input_); }
 
   // Prepare, every tile, TakeResult, now. Null (after one error line) when Prepare fails.
   std::unique_ptr<NavMeshData> Build();
-  // Schedules the build as slices of a scene load: the first slice gathers the scene's
-  // NavMeshSource components and this builder's own triangles, then each tile is one slice;
-  // the mesh becomes the navmesh when the scene activates. A mesh built before from the same
-  // input (NavMeshSystem::FindBuiltMesh) is taken instead, with no tile slices; one being built
-  // ahead from it (NavMeshSystem::BuildAhead) is taken over, with slices for the tiles it has
-  // left. Then a slice a crowd makes the scene's crowds ahead (NavMeshSystem::MakeCrowdAhead).
-  // Add geometry-making slices before calling this. The returned builder takes more triangles
-  // until the first slice runs.
-  static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build, Settings settings);
-  static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build) { return AddBuildSteps(build, Settings{}); }
 
  private:
   bool CheckSettings() const;
-  // The slices of the tiles `builder` has left, then the one handing its mesh to the scene.
-  static void AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuilder> builder);
-  static void AddCrowdSteps(SceneBuild& build);
   void BuildTileMesh(int tx, int tz, const std::vector<int>& tris);
 
   Input input_;

@@ -1,6 +1,7 @@
 // Walkable geometry of a scene: world-space triangles that the navmesh build reads. A scene
 // builder adds one to each object whose surface people walk on (pavements, squares, crossings)
-// or that blocks them (walls, benches, kiosks), then schedules the build (NavMeshBuilder).
+// or that blocks them (walls, benches, kiosks), then schedules the build
+// (NavMeshSystem::AddBuildSteps).
 #pragma once
 
 #include <vector>

@@ -187,6 +187,62 @@ std::shared_ptr<NavMeshBuilder> NavMeshSystem::TakeBuildAhead(const NavMeshBuild
   return taken;
 }
 
+// A built tile has given its triangle list up, so only the tiles left get a slice.
+void NavMeshSystem::AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuilder> builder) {
+  for (int i = 0; i < builder->TileCount(); ++i) {
+    if (!builder->IsTileLeft(i)) continue;
+    build.AddStep([builder, i] { builder->BuildTile(i); }, builder->TileCost(i));
+  }
+  SceneBuild* slices = &build;  // the load keeps its SceneBuild until every slice has run
+  build.AddStep(
+      [builder, slices] {
+        std::shared_ptr<NavMeshData> mesh = builder->TakeResult();
+        NavMeshSystem& nav = NavMeshSystem::Get();
+        nav.KeepBuiltMesh(builder->TakeInput(), mesh);
+        nav.SetSceneMesh(slices->GetScene(), std::move(mesh));
+        AddCrowdSteps(*slices);
+      },
+      0.01f);
+}
+
+// Making a crowd of 512 agents takes about half a millisecond; the scene's first frame would
+// otherwise make them all (the near one as it activates, the far ones at its first focus).
+// Those the menus made already (TakeStockedCrowds) need no slice.
+void NavMeshSystem::AddCrowdSteps(SceneBuild& build) {
+  SceneBuild* slices = &build;
+  NavMeshSystem& nav = NavMeshSystem::Get();
+  for (int i = nav.TakeStockedCrowds(build.GetScene()); i < nav.CrowdsMadeAhead(); ++i) {
+    build.AddStep([slices] { NavMeshSystem::Get().MakeCrowdAhead(slices->GetScene()); }, 0.3f);
+  }
+}
+
+std::shared_ptr<NavMeshBuilder> NavMeshSystem::AddBuildSteps(SceneBuild& build, NavMeshBuilder::Settings settings) {
+  auto builder = std::make_shared<NavMeshBuilder>(settings);
+  SceneBuild* slices = &build;  // the load keeps its SceneBuild until every slice has run
+  build.AddStep(
+      [builder, slices] {
+        Scene& scene = slices->GetScene();
+        builder->AddSources(scene);
+        NavMeshSystem& nav = NavMeshSystem::Get();
+        if (std::shared_ptr<NavMeshData> built = nav.FindBuiltMesh(builder->GetInput())) {
+          nav.SetSceneMesh(scene, std::move(built));
+          AddCrowdSteps(*slices);
+          return;
+        }
+        if (std::shared_ptr<NavMeshBuilder> ahead = nav.TakeBuildAhead(builder->GetInput())) {
+          AddTileSteps(*slices, std::move(ahead));
+          return;
+        }
+        if (!builder->Prepare()) {
+          nav.SetSceneMesh(scene, nullptr);
+          return;
+        }
+        AddTileSteps(*slices, builder);
+      },
+      0.25f);
+  return builder;
+}
+
 void NavMeshSystem::BeginFrame() {
   // A load's own frames are full, and so is the frame its scene wakes in; the build waits (or
   // the load takes it over).

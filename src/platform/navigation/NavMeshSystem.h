@@ -17,6 +17,7 @@ class dtCrowd;
 class NavMeshAgent;
 class NavMeshData;
 class Scene;
+class SceneBuild;
 
 class NavMeshSystem final : public EngineSystem {
  public:
@@ -72,10 +73,22 @@ class NavMeshSystem final : public EngineSystem {
   // Makes `mesh` the navmesh of the active scene now (tests and tools; may be null).
   void SetNavMesh(std::shared_ptr<NavMeshData> mesh);
   // Gives the navmesh built for `scene`, a scene still loading; it takes over when the scene
-  // activates. NavMeshBuilder's last load slice calls this.
+  // activates. AddBuildSteps' last load slice calls this.
   void SetSceneMesh(Scene& scene, std::shared_ptr<NavMeshData> mesh);
   // The navmesh of the active scene, or null.
   const NavMeshData* Mesh();
+
+  // ---- building in a scene load ----
+  // Schedules the build of the loading scene's navmesh as slices of its load, with the running
+  // engine's navigation system: the first slice gathers the scene's NavMeshSource components
+  // and the returned builder's own triangles, then each tile is one slice
+  // (NavMeshBuilder::TileCost); the mesh becomes the navmesh when the scene activates. A mesh
+  // built before from the same input (FindBuiltMesh) is taken instead, with no tile slices;
+  // one being built ahead from it (BuildAhead) is taken over, with slices for the tiles it has
+  // left. Then a slice a crowd makes the scene's crowds ahead (MakeCrowdAhead). Add
+  // geometry-making slices before calling this. The returned builder takes more triangles
+  // until the first slice runs.
+  static std::shared_ptr<NavMeshBuilder> AddBuildSteps(SceneBuild& build, NavMeshBuilder::Settings settings = {});
 
   // ---- built meshes ----
   // A mesh built before from exactly `input`, or null. Loading the same city again takes it
@@ -106,13 +119,13 @@ class NavMeshSystem final : public EngineSystem {
   // ---- crowds made ahead ----
   // Makes one crowd for the mesh given to `scene`, still loading (SetSceneMesh), so the frame
   // it activates finds its crowds made: the near one and, for a first focus, the far ones.
-  // NavMeshBuilder's load slices call it CrowdsMadeAhead() times. False when `scene` has no
+  // AddBuildSteps' load slices call it CrowdsMadeAhead() times. False when `scene` has no
   // mesh waiting or has all it needs. Crowds made ahead and not used go with the next scene.
   bool MakeCrowdAhead(Scene& scene);
   int CrowdsMadeAhead() const { return 1 + settings_.farIntervalFrames; }
   // Frames with no mesh in use (the menus), no load and nothing to build make those crowds
   // earlier still, one a frame, for the newest mesh built: the next load of it takes them here
-  // (how many; NavMeshBuilder's slices make the rest).
+  // (how many; AddBuildSteps' slices make the rest).
   int TakeStockedCrowds(Scene& scene);
 
   // ---- far agents ----
@@ -173,6 +186,9 @@ class NavMeshSystem final : public EngineSystem {
     NavMeshBuilder::Input input;
     std::shared_ptr<NavMeshData> mesh;
   };
+  // The slices of the tiles `builder` has left, then the one handing its mesh to the scene.
+  static void AddTileSteps(SceneBuild& build, std::shared_ptr<NavMeshBuilder> builder);
+  static void AddCrowdSteps(SceneBuild& build);
   void SyncScene();
   void Adopt(std::shared_ptr<NavMeshData> mesh, CrowdsAhead ahead);
   dtCrowd* NewCrowd(const NavMeshData& mesh) const;

@@ -132,7 +132,7 @@ TEST_F(NavMeshBuild, AStraightPavementIsOnePolygonATile) {
 TEST_F(NavMeshBuild, ALoadBuiltInSlicesGivesTheSameMeshAsBuildingAtOnce) {
   SceneManager::Register("NavSlicedYard", [](SceneBuild& build) {
     build.AddStep([] { AddYard(GameObject::Create("yard").AddComponent<NavMeshSource>()); });
-    NavMeshBuilder::AddBuildSteps(build, YardSettings());
+    NavMeshSystem::AddBuildSteps(build, YardSettings());
     build.AddStep([] {
       GameObject& walker = GameObject::Create("walker");
       walker.GetTransform().SetPosition({-20, 0, -20});
@@ -186,7 +186,7 @@ TEST_F(NavMeshBuild, ALoadOfTheSameGeometryReusesItsMeshAndAChangedOneBuildsAnew
       });
       NavMeshBuilder::Settings settings = YardSettings();
       settings.cellSizeM = cellSizeM;
-      NavMeshBuilder::AddBuildSteps(build, settings);
+      NavMeshSystem::AddBuildSteps(build, settings);
     };
   };
   SceneManager::Register("NavYard", yard(false, 0.25f));
@@ -243,7 +243,7 @@ TEST_F(NavMeshBuild, CrowdsMadeDuringALoadAreUsedOnlyWithTheLimitTheyWereMadeFor
   for (const Case& c : cases) {
     SceneManager::Register(c.scene, [](SceneBuild& build) {
       build.AddStep([] { AddYard(GameObject::Create("yard").AddComponent<NavMeshSource>()); });
-      NavMeshBuilder::AddBuildSteps(build, YardSettings());
+      NavMeshSystem::AddBuildSteps(build, YardSettings());
       build.AddStep([] {
         for (int i = 0; i < 3; ++i) {
           GameObject& walker = GameObject::Create("walker");
