@@ -44,6 +44,24 @@ const ActionInfo& Info(DriveAction a) {
   return kActions[i < kDriveActionCount ? i : 0];
 }
 
+// The saved keys of each action ("ControlKey_SteerRight", "ControlPad_SteerRight"), made once:
+// the bindings are read every frame, and building these names each time was most of what a
+// steady frame allocated.
+struct SavedNames {
+  std::string key;
+  std::string pad;
+};
+const SavedNames& NamesOf(DriveAction a) {
+  static const std::array<SavedNames, kDriveActionCount> names = [] {
+    std::array<SavedNames, kDriveActionCount> n;
+    for (const ActionInfo& info : kActions) {
+      n[static_cast<size_t>(info.action)] = {PrefKeys::ControlKey(info.id), PrefKeys::ControlPad(info.id)};
+    }
+    return n;
+  }();
+  return names[static_cast<size_t>(a)];
+}
+
 std::string Problem(const std::string& key, int value, const std::string& problem, const char* fallback) {
   return "controls: saved " + key + " = " + std::to_string(value) + " " + problem + "; using the default, " + fallback;
 }
@@ -87,7 +105,7 @@ ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
   for (const DriveAction a : kOrder) {
     ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
     const ControlBinding fallback = Default(a);
-    const std::string keyName = PrefKeys::ControlKey(Id(a));
+    const std::string& keyName = NamesOf(a).key;
     if (const std::optional<int> v = db.GetInt(keyName)) {
       const auto key = static_cast<KeyCode>(*v);
       if (*v < 0 || *v >= static_cast<int>(kKeyCount)) {
@@ -98,7 +116,7 @@ ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
         mine.key = key;
       }
     }
-    const std::string padName = PrefKeys::ControlPad(Id(a));
+    const std::string& padName = NamesOf(a).pad;
     if (const std::optional<int> v = db.GetInt(padName)) {
       if (*v < 0 || *v >= static_cast<int>(kGamepadButtonCount)) {
         report(Problem(padName, *v, "is no pad button of the game", GamepadButtonName(fallback.pad)));
@@ -110,12 +128,12 @@ ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
   for (const DriveAction a : kOrder) {
     ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
     if (const auto other = b.KeyHolder(mine.key, a); other && *other < a) {
-      report(Problem(PrefKeys::ControlKey(Id(a)), static_cast<int>(mine.key),
+      report(Problem(NamesOf(a).key, static_cast<int>(mine.key),
                  std::string("is already ") + Label(*other) + "'s key", KeyName(Default(a).key)));
       mine.key = Default(a).key;
     }
     if (const auto other = b.PadHolder(mine.pad, a); other && *other < a) {
-      report(Problem(PrefKeys::ControlPad(Id(a)), static_cast<int>(mine.pad),
+      report(Problem(NamesOf(a).pad, static_cast<int>(mine.pad),
                  std::string("is already ") + Label(*other) + "'s button", GamepadButtonName(Default(a).pad)));
       mine.pad = Default(a).pad;
     }
@@ -145,8 +163,8 @@ std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, Driv
 void ControlBindings::Save(DriveAction action, ControlBinding binding) {
   ThisFrame().bindings.reset();
   PreferenceStore::Batch batch;
-  PreferenceStore::SetInt(PrefKeys::ControlKey(Id(action)), static_cast<int>(binding.key));
-  PreferenceStore::SetInt(PrefKeys::ControlPad(Id(action)), static_cast<int>(binding.pad));
+  PreferenceStore::SetInt(NamesOf(action).key, static_cast<int>(binding.key));
+  PreferenceStore::SetInt(NamesOf(action).pad, static_cast<int>(binding.pad));
 }
 
 ControlBindings::Result ControlBindings::Rebind(DriveAction action, ControlBinding wanted, bool key) {
