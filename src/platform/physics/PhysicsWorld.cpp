@@ -137,6 +137,7 @@ struct PhysicsWorld::ContactPair {
   Collider* b;
   Vector3 point;
   Vector3 normal;  // from b towards a
+  std::uint32_t found = 0;  // its place among the step's contact points: the first of a pair is kept
 };
 
 struct PhysicsWorld::Event {
@@ -725,7 +726,7 @@ void PhysicsWorld::CollectEvents() {
         const Vector3 normal = FromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
         ContactPair cp{swap ? PairKey(c1->id_, c0->id_) : PairKey(c0->id_, c1->id_),
                        swap ? c1 : c0, swap ? c0 : c1, FromBt(pt.getPositionWorldOnB()),
-                       swap ? -normal : normal};
+                       swap ? -normal : normal, static_cast<std::uint32_t>(touching_.size())};
         touching_.push_back(cp);
       }
     }
@@ -735,7 +736,10 @@ void PhysicsWorld::CollectEvents() {
   auto sameKey = [](const auto& x, const auto& y) { return x.key == y.key; };
   std::sort(overlaps_.begin(), overlaps_.end(), byKey);
   overlaps_.erase(std::unique(overlaps_.begin(), overlaps_.end(), sameKey), overlaps_.end());
-  std::stable_sort(touching_.begin(), touching_.end(), byKey);
+  // In the order they were found within a pair, as a stable sort would leave them, without
+  // the buffer a stable sort takes from the heap each step.
+  std::sort(touching_.begin(), touching_.end(),
+            [](const ContactPair& x, const ContactPair& y) { return x.key < y.key || (x.key == y.key && x.found < y.found); });
   touching_.erase(std::unique(touching_.begin(), touching_.end(), sameKey), touching_.end());
 
   auto bodyObject = [](Collider* c) -> GameObject* {
