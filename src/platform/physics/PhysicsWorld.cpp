@@ -83,7 +83,15 @@ class SlackBroadphase final : public btDbvtBroadphase {
       btDbvtBroadphase::setAabb(proxy, low, high, dispatcher);
       return;
     }
-    if (Inside(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+    if (Inside(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
+      // Still in its room: the room is given again, which changes no box and finds no pair
+      // but keeps it among the moving proxies. Bullet files a proxy that was not set for a
+      // step among the still ones, and takes it back out at its next re-filing: a tree node
+      // from the heap each way, a dozen a frame for a mission's walkers.
+      const btVector3 roomLow = proxy->m_aabbMin, roomHigh = proxy->m_aabbMax;
+      btDbvtBroadphase::setAabb(proxy, roomLow, roomHigh, dispatcher);
+      return;
+    }
     const btVector3 slack(kCarriedBoxSlackM, kCarriedBoxSlackM, kCarriedBoxSlackM);
     btDbvtBroadphase::setAabb(proxy, low - slack, high + slack, dispatcher);
   }
