@@ -451,6 +451,7 @@ void PhysicsWorld::Place(Collider& c) {
   }
   c.lastPosition_ = pose.position;
   c.lastRotation_ = pose.rotation;
+  c.seenChange_ = t.LastChange();
 }
 
 void PhysicsWorld::Rebuild(Rigidbody& b) {
@@ -492,6 +493,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
   body.setInterpolationWorldTransform(frame);
   b.lastPosition_ = pose.position;
   b.lastRotation_ = pose.rotation;
+  b.seenChange_ = b.GetTransform().LastChange();
   b.ApplyMassProperties();
   b.ApplyContinuousCollision();
   // A kinematic body without a solid part can touch nothing: it waits outside Bullet until
@@ -622,6 +624,10 @@ void PhysicsWorld::PushPoses() {
   for (size_t i = 0; i < standalone_.size(); ++i) {
     Collider& c = *standalone_[i];
     const Transform& t = c.GetTransform();
+    // Not set, re-parented or under a parent that was since the last look: nothing to do.
+    const std::uint64_t change = t.LastChange();
+    if (change == c.seenChange_) continue;
+    c.seenChange_ = change;
     if (!(AbsScale(t) == c.shapeScale_)) {
       Place(c);  // rebuilds the shape at the new scale
       continue;
@@ -637,18 +643,22 @@ void PhysicsWorld::PushPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->inBulletWorld_) continue;
     btRigidBody& body = *b->body_;
-    const Pose pose = WorldPose(b->GetTransform());
-    const bool moved = !(pose.position == b->lastPosition_ && pose.rotation == b->lastRotation_);
-    if (moved) {
-      body.setWorldTransform(BodyFrame(pose, b->centerOfMass_));
-      // A kinematic body moves (Bullet takes its speed from the move); a moving body that a
-      // script put somewhere else is teleported there with its velocity.
-      if (!b->kinematic_) {
-        body.setInterpolationWorldTransform(body.getWorldTransform());
-        body.activate(true);
+    // Its transform, or a parent's, was set since the last look (a script's move, a
+    // kinematic body's walk): it moved if the world pose differs.
+    if (const std::uint64_t change = b->GetTransform().LastChange(); change != b->seenChange_) {
+      b->seenChange_ = change;
+      const Pose pose = WorldPose(b->GetTransform());
+      if (!(pose.position == b->lastPosition_ && pose.rotation == b->lastRotation_)) {
+        body.setWorldTransform(BodyFrame(pose, b->centerOfMass_));
+        // A kinematic body moves (Bullet takes its speed from the move); a moving body that a
+        // script put somewhere else is teleported there with its velocity.
+        if (!b->kinematic_) {
+          body.setInterpolationWorldTransform(body.getWorldTransform());
+          body.activate(true);
+        }
+        b->lastPosition_ = pose.position;
+        b->lastRotation_ = pose.rotation;
       }
-      b->lastPosition_ = pose.position;
-      b->lastRotation_ = pose.rotation;
     }
     b->awakeBeforeStep_ = body.isActive();
     b->preStepVelocity_ = b->kinematic_ ? Vector3() : FromBt(body.getLinearVelocity());
@@ -674,6 +684,7 @@ void PhysicsWorld::PullPoses() {
     const Pose written = WorldPose(t);
     b->lastPosition_ = written.position;
     b->lastRotation_ = written.rotation;
+    b->seenChange_ = t.LastChange();
   }
 }
 
