@@ -9,6 +9,7 @@
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
+#include "platform/input/AxisMap.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -224,9 +225,9 @@ void ControlBindings::Apply() {
   std::vector<AxisBinding> axes = Input::GetAxisMap();
   for (AxisBinding& axis : axes) {
     std::optional<std::pair<DriveAction, DriveAction>> pair;
-    if (axis.name == "Horizontal") pair = {DriveAction::SteerLeft, DriveAction::SteerRight};
-    if (axis.name == "Vertical") pair = {DriveAction::Brake, DriveAction::Throttle};
-    if (axis.name == "Handbrake") pair = {DriveAction::Count, DriveAction::Handbrake};
+    if (axis.name == AxisNames::Horizontal) pair = {DriveAction::SteerLeft, DriveAction::SteerRight};
+    if (axis.name == AxisNames::Vertical) pair = {DriveAction::Brake, DriveAction::Throttle};
+    if (axis.name == AxisNames::Handbrake) pair = {DriveAction::Count, DriveAction::Handbrake};
     if (!pair) continue;
     std::erase_if(axis.sources, [](const AxisSource& s) {
       return s.kind == AxisSource::Kind::Keys || s.kind == AxisSource::Kind::PadButtons;

@@ -62,10 +62,10 @@ class ControlBindings {
   // Every action back on its default, saved and applied.
   static void RestoreDefaults();
 
-  // Puts the saved bindings onto the engine's "Horizontal", "Vertical" and "Handbrake" axes,
-  // in place of their key and pad-button sources (their sticks and triggers stay), and logs
-  // an error line for each saved value it could not use. Call it once the front end has set
-  // its axes, and after every change.
+  // Puts the saved bindings onto the engine's driving axes (AxisNames: Horizontal, Vertical,
+  // Handbrake), in place of their key and pad-button sources (their sticks and triggers stay),
+  // and logs an error line for each saved value it could not use. Call it once the front end
+  // has set its axes, and after every change.
   static void Apply();
 
   // The name of the key the player has on `action` now ("R"), for the screens' hints.
