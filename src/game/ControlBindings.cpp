@@ -1,7 +1,10 @@
 #include "game/ControlBindings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,12 +36,35 @@ constexpr ActionInfo kActions[] = {
     {DriveAction::Pause, "Pause", "PAUSE", {KeyCode::Escape, GamepadButton::Start}},
     {DriveAction::Minimap, "Minimap", "MINIMAP", {KeyCode::M, GamepadButton::LeftShoulder}},
 };
-static_assert(std::size(kActions) == kDriveActionCount);
+// Info finds an action's row by the action's number, so the rows follow the enum's order.
+constexpr bool RowsInEnumOrder() {
+  for (size_t i = 0; i < std::size(kActions); ++i) {
+    if (kActions[i].action != static_cast<DriveAction>(i)) return false;
+  }
+  return true;
+}
+static_assert(std::size(kActions) == kDriveActionCount, "one row an action");
+static_assert(RowsInEnumOrder(), "the rows of kActions follow the order of DriveAction");
 
-constexpr DriveAction kOrder[] = {DriveAction::Throttle, DriveAction::Brake,   DriveAction::SteerLeft,
-                                  DriveAction::SteerRight, DriveAction::Handbrake, DriveAction::Horn,
-                                  DriveAction::Camera,   DriveAction::Reset,   DriveAction::Pause,
-                                  DriveAction::Minimap};
+// The controls page's order, which is the table's.
+constexpr std::array<DriveAction, kDriveActionCount> kOrder = [] {
+  std::array<DriveAction, kDriveActionCount> order{};
+  for (size_t i = 0; i < kDriveActionCount; ++i) order[i] = kActions[i].action;
+  return order;
+}();
+
+// The engine's axes the driving actions go onto: the action that pulls each one below 0 (if
+// any) and the one that pushes it above.
+struct DrivingAxis {
+  std::string_view name;
+  std::optional<DriveAction> negative;
+  DriveAction positive;
+};
+constexpr DrivingAxis kDrivingAxes[] = {
+    {AxisNames::Horizontal, DriveAction::SteerLeft, DriveAction::SteerRight},
+    {AxisNames::Vertical, DriveAction::Brake, DriveAction::Throttle},
+    {AxisNames::Handbrake, std::nullopt, DriveAction::Handbrake},
+};
 
 const ActionInfo& Info(DriveAction a) {
   const auto i = static_cast<size_t>(a);
@@ -147,14 +173,14 @@ ControlBinding ControlBindings::Of(DriveAction action) const {
   return i < kDriveActionCount ? bindings_[i] : ControlBinding{};
 }
 
-std::optional<DriveAction> ControlBindings::KeyHolder(KeyCode key, DriveAction except) const {
+std::optional<DriveAction> ControlBindings::KeyHolder(KeyCode key, std::optional<DriveAction> except) const {
   for (const DriveAction a : kOrder) {
     if (a != except && Of(a).key == key) return a;
   }
   return std::nullopt;
 }
 
-std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, DriveAction except) const {
+std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, std::optional<DriveAction> except) const {
   for (const DriveAction a : kOrder) {
     if (a != except && Of(a).pad == button) return a;
   }
@@ -224,15 +250,15 @@ void ControlBindings::Apply() {
   for (const std::string& line : problems) Debug::LogError(line);
   std::vector<AxisBinding> axes = Input::GetAxisMap();
   for (AxisBinding& axis : axes) {
-    std::optional<std::pair<DriveAction, DriveAction>> pair;
-    if (axis.name == AxisNames::Horizontal) pair = {DriveAction::SteerLeft, DriveAction::SteerRight};
-    if (axis.name == AxisNames::Vertical) pair = {DriveAction::Brake, DriveAction::Throttle};
-    if (axis.name == AxisNames::Handbrake) pair = {DriveAction::Count, DriveAction::Handbrake};
-    if (!pair) continue;
+    const auto driving = std::find_if(std::begin(kDrivingAxes), std::end(kDrivingAxes),
+                                      [&axis](const DrivingAxis& d) { return d.name == axis.name; });
+    if (driving == std::end(kDrivingAxes)) continue;
     std::erase_if(axis.sources, [](const AxisSource& s) {
       return s.kind == AxisSource::Kind::Keys || s.kind == AxisSource::Kind::PadButtons;
     });
-    const ControlBinding neg = b.Of(pair->first), pos = b.Of(pair->second);
+    // An axis with no negative action has nothing on that side (KeyCode::Count, the pad's Count).
+    const ControlBinding neg = driving->negative ? b.Of(*driving->negative) : ControlBinding{};
+    const ControlBinding pos = b.Of(driving->positive);
     // The keys first: the first source wins a tie, as the arrows did before the stick.
     axis.sources.insert(axis.sources.begin(), {AxisSource::KeyPair(neg.key, pos.key), AxisSource::ButtonPair(neg.pad, pos.pad)});
   }

@@ -15,6 +15,7 @@
 
 #include "platform/input/InputTypes.h"
 
+// Every driving action; Count is how many there are, no action.
 enum class DriveAction { Throttle, Brake, SteerLeft, SteerRight, Handbrake, Horn, Camera, Reset, Pause, Minimap, Count };
 
 inline constexpr size_t kDriveActionCount = static_cast<size_t>(DriveAction::Count);
@@ -41,8 +42,8 @@ class ControlBindings {
 
   ControlBinding Of(DriveAction action) const;
   // The action other than `except` that holds the key or button, if any.
-  std::optional<DriveAction> KeyHolder(KeyCode key, DriveAction except = DriveAction::Count) const;
-  std::optional<DriveAction> PadHolder(GamepadButton button, DriveAction except = DriveAction::Count) const;
+  std::optional<DriveAction> KeyHolder(KeyCode key, std::optional<DriveAction> except = std::nullopt) const;
+  std::optional<DriveAction> PadHolder(GamepadButton button, std::optional<DriveAction> except = std::nullopt) const;
 
   // The keys the menus keep (Enter, keypad Enter's code, Tab, Esc, F11): never bound by the
   // player. Escape stays the pause key's default.
@@ -51,7 +52,7 @@ class ControlBindings {
   // What a rebinding came to.
   struct Result {
     enum class Kind { Done, Taken, MenuKey, Invalid } kind = Kind::Done;
-    DriveAction holder = DriveAction::Count;  // with Taken: the action that has it
+    std::optional<DriveAction> holder;  // with Taken: the action that has it
     // One line for the page: "THROTTLE: Q", "Q is already on HORN", ...
     std::string message;
   };
