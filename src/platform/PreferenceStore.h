@@ -194,8 +194,9 @@ class PreferenceStore {
 };
 
 // Design note: the file holds one table, prefs(key TEXT PRIMARY KEY, kind INTEGER, value), with
-// kind 0 for an integer and 1 for a float, and user_version 1. Floats are stored as REAL, which
-// holds every 32-bit float exactly. The view in memory makes a read a map look-up and lets a
+// kind 0 for an integer and 1 for a float, and user_version SchemaVersion (1, in the .cpp: a
+// new file is marked with it and an opened one checked against it). Floats are stored as REAL,
+// which holds every 32-bit float exactly. The view in memory makes a read a map look-up and lets a
 // zone write its key on every physics step without a disk sync per step. A commit takes the
 // write lock first (BEGIN IMMEDIATE) and, when another connection has committed since this one
 // last looked (PRAGMA data_version), reloads the rows before it applies the pending writes: so
