@@ -662,7 +662,11 @@ PreferenceDatabase& Fallback() {
 
 }  // namespace
 
-void PreferenceStore::Use(PreferenceDatabase* db) { gChosen = db; }
+void PreferenceStore::Use(PreferenceDatabase* db) {
+  // A batch's writes would be split between two stores, and its end would commit the wrong one.
+  assert(!Current().InBatch() && "PreferenceStore::Use while a batch of the store in use is open");
+  gChosen = db;
+}
 
 PreferenceDatabase& PreferenceStore::Current() { return gChosen ? *gChosen : Fallback(); }
 

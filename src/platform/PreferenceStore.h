@@ -65,6 +65,7 @@ class PreferenceDatabase {
   // Inside a batch reads see the batch's writes. EndBatch returns what a write returns.
   void BeginBatch();
   bool EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }  // between a BeginBatch and its EndBatch
 
   // ---- pending writes ----
   // Tries the pending writes again, at most once per RetryInterval of wall time; a frame calls
@@ -187,7 +188,7 @@ class PreferenceStore {
 
   // Engine side: chooses the database the operations use; the caller keeps it alive until it
   // chooses another. nullptr: a process-wide in-memory database, so a test or a run that set
-  // none still works.
+  // none still works. Never while a Batch of the database in use lives (an assert says so).
   static void Use(PreferenceDatabase* db);
   // The database in use (never null).
   static PreferenceDatabase& Current();
