@@ -99,10 +99,18 @@ BENCHMARK(BM_MissionFrame)
     ->Args({40, 1, 0})
     ->Args({500, 0, 0})
     ->Args({500, 1, 0})
-    ->Args({500, 0, 1})
-    ->Args({500, 1, 1})
     ->Args({2000, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+// The near crowd wanders out of the near radius as the frames go by, so its cost depends on
+// how many frames are measured: always the same number (30 s of the game, about 2 s here), in
+// one run, so every run measures the same frames of the same walk.
+constexpr int kNearFrames = 1800;
+BENCHMARK(BM_MissionFrame)
+    ->ArgNames({"people", "traffic", "near"})
+    ->Args({500, 0, 1})
+    ->Args({500, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kNearFrames);
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "game/ControlBindings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
+#include "platform/input/AxisMap.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -32,16 +36,57 @@ constexpr ActionInfo kActions[] = {
     {DriveAction::Pause, "Pause", "PAUSE", {KeyCode::Escape, GamepadButton::Start}},
     {DriveAction::Minimap, "Minimap", "MINIMAP", {KeyCode::M, GamepadButton::LeftShoulder}},
 };
-static_assert(std::size(kActions) == kDriveActionCount);
+// Info finds an action's row by the action's number, so the rows follow the enum's order.
+constexpr bool RowsInEnumOrder() {
+  for (size_t i = 0; i < std::size(kActions); ++i) {
+    if (kActions[i].action != static_cast<DriveAction>(i)) return false;
+  }
+  return true;
+}
+static_assert(std::size(kActions) == kDriveActionCount, "one row an action");
+static_assert(RowsInEnumOrder(), "the rows of kActions follow the order of DriveAction");
 
-constexpr DriveAction kOrder[] = {DriveAction::Throttle, DriveAction::Brake,   DriveAction::SteerLeft,
-                                  DriveAction::SteerRight, DriveAction::Handbrake, DriveAction::Horn,
-                                  DriveAction::Camera,   DriveAction::Reset,   DriveAction::Pause,
-                                  DriveAction::Minimap};
+// The controls page's order, which is the table's.
+constexpr std::array<DriveAction, kDriveActionCount> kOrder = [] {
+  std::array<DriveAction, kDriveActionCount> order{};
+  for (size_t i = 0; i < kDriveActionCount; ++i) order[i] = kActions[i].action;
+  return order;
+}();
+
+// The engine's axes the driving actions go onto: the action that pulls each one below 0 (if
+// any) and the one that pushes it above.
+struct DrivingAxis {
+  std::string_view name;
+  std::optional<DriveAction> negative;
+  DriveAction positive;
+};
+constexpr DrivingAxis kDrivingAxes[] = {
+    {AxisNames::Horizontal, DriveAction::SteerLeft, DriveAction::SteerRight},
+    {AxisNames::Vertical, DriveAction::Brake, DriveAction::Throttle},
+    {AxisNames::Handbrake, std::nullopt, DriveAction::Handbrake},
+};
 
 const ActionInfo& Info(DriveAction a) {
   const auto i = static_cast<size_t>(a);
   return kActions[i < kDriveActionCount ? i : 0];
+}
+
+// The saved keys of each action ("ControlKey_SteerRight", "ControlPad_SteerRight"), made once:
+// the bindings are read every frame, and building these names each time was most of what a
+// steady frame allocated.
+struct SavedNames {
+  std::string key;
+  std::string pad;
+};
+const SavedNames& NamesOf(DriveAction a) {
+  static const std::array<SavedNames, kDriveActionCount> names = [] {
+    std::array<SavedNames, kDriveActionCount> n;
+    for (const ActionInfo& info : kActions) {
+      n[static_cast<size_t>(info.action)] = {PrefKeys::ControlKey(info.id), PrefKeys::ControlPad(info.id)};
+    }
+    return n;
+  }();
+  return names[static_cast<size_t>(a)];
 }
 
 std::string Problem(const std::string& key, int value, const std::string& problem, const char* fallback) {
@@ -87,7 +132,7 @@ ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
   for (const DriveAction a : kOrder) {
     ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
     const ControlBinding fallback = Default(a);
-    const std::string keyName = PrefKeys::ControlKey(Id(a));
+    const std::string& keyName = NamesOf(a).key;
     if (const std::optional<int> v = db.GetInt(keyName)) {
       const auto key = static_cast<KeyCode>(*v);
       if (*v < 0 || *v >= static_cast<int>(kKeyCount)) {
@@ -98,7 +143,7 @@ ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
         mine.key = key;
       }
     }
-    const std::string padName = PrefKeys::ControlPad(Id(a));
+    const std::string& padName = NamesOf(a).pad;
     if (const std::optional<int> v = db.GetInt(padName)) {
       if (*v < 0 || *v >= static_cast<int>(kGamepadButtonCount)) {
         report(Problem(padName, *v, "is no pad button of the game", GamepadButtonName(fallback.pad)));
@@ -110,12 +155,12 @@ ControlBindings ControlBindings::Saved(std::vector<std::string>* problems) {
   for (const DriveAction a : kOrder) {
     ControlBinding& mine = b.bindings_[static_cast<size_t>(a)];
     if (const auto other = b.KeyHolder(mine.key, a); other && *other < a) {
-      report(Problem(PrefKeys::ControlKey(Id(a)), static_cast<int>(mine.key),
+      report(Problem(NamesOf(a).key, static_cast<int>(mine.key),
                  std::string("is already ") + Label(*other) + "'s key", KeyName(Default(a).key)));
       mine.key = Default(a).key;
     }
     if (const auto other = b.PadHolder(mine.pad, a); other && *other < a) {
-      report(Problem(PrefKeys::ControlPad(Id(a)), static_cast<int>(mine.pad),
+      report(Problem(NamesOf(a).pad, static_cast<int>(mine.pad),
                  std::string("is already ") + Label(*other) + "'s button", GamepadButtonName(Default(a).pad)));
       mine.pad = Default(a).pad;
     }
@@ -128,14 +173,14 @@ ControlBinding ControlBindings::Of(DriveAction action) const {
   return i < kDriveActionCount ? bindings_[i] : ControlBinding{};
 }
 
-std::optional<DriveAction> ControlBindings::KeyHolder(KeyCode key, DriveAction except) const {
+std::optional<DriveAction> ControlBindings::KeyHolder(KeyCode key, std::optional<DriveAction> except) const {
   for (const DriveAction a : kOrder) {
     if (a != except && Of(a).key == key) return a;
   }
   return std::nullopt;
 }
 
-std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, DriveAction except) const {
+std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, std::optional<DriveAction> except) const {
   for (const DriveAction a : kOrder) {
     if (a != except && Of(a).pad == button) return a;
   }
@@ -145,8 +190,8 @@ std::optional<DriveAction> ControlBindings::PadHolder(GamepadButton button, Driv
 void ControlBindings::Save(DriveAction action, ControlBinding binding) {
   ThisFrame().bindings.reset();
   PreferenceStore::Batch batch;
-  PreferenceStore::SetInt(PrefKeys::ControlKey(Id(action)), static_cast<int>(binding.key));
-  PreferenceStore::SetInt(PrefKeys::ControlPad(Id(action)), static_cast<int>(binding.pad));
+  PreferenceStore::SetInt(NamesOf(action).key, static_cast<int>(binding.key));
+  PreferenceStore::SetInt(NamesOf(action).pad, static_cast<int>(binding.pad));
 }
 
 ControlBindings::Result ControlBindings::Rebind(DriveAction action, ControlBinding wanted, bool key) {
@@ -205,15 +250,15 @@ void ControlBindings::Apply() {
   for (const std::string& line : problems) Debug::LogError(line);
   std::vector<AxisBinding> axes = Input::GetAxisMap();
   for (AxisBinding& axis : axes) {
-    std::optional<std::pair<DriveAction, DriveAction>> pair;
-    if (axis.name == "Horizontal") pair = {DriveAction::SteerLeft, DriveAction::SteerRight};
-    if (axis.name == "Vertical") pair = {DriveAction::Brake, DriveAction::Throttle};
-    if (axis.name == "Handbrake") pair = {DriveAction::Count, DriveAction::Handbrake};
-    if (!pair) continue;
+    const auto driving = std::find_if(std::begin(kDrivingAxes), std::end(kDrivingAxes),
+                                      [&axis](const DrivingAxis& d) { return d.name == axis.name; });
+    if (driving == std::end(kDrivingAxes)) continue;
     std::erase_if(axis.sources, [](const AxisSource& s) {
       return s.kind == AxisSource::Kind::Keys || s.kind == AxisSource::Kind::PadButtons;
     });
-    const ControlBinding neg = b.Of(pair->first), pos = b.Of(pair->second);
+    // An axis with no negative action has nothing on that side (KeyCode::Count, the pad's Count).
+    const ControlBinding neg = driving->negative ? b.Of(*driving->negative) : ControlBinding{};
+    const ControlBinding pos = b.Of(driving->positive);
     // The keys first: the first source wins a tie, as the arrows did before the stick.
     axis.sources.insert(axis.sources.begin(), {AxisSource::KeyPair(neg.key, pos.key), AxisSource::ButtonPair(neg.pad, pos.pad)});
   }

@@ -15,6 +15,7 @@
 
 #include "platform/input/InputTypes.h"
 
+// Every driving action; Count is how many there are, no action.
 enum class DriveAction { Throttle, Brake, SteerLeft, SteerRight, Handbrake, Horn, Camera, Reset, Pause, Minimap, Count };
 
 inline constexpr size_t kDriveActionCount = static_cast<size_t>(DriveAction::Count);
@@ -41,8 +42,8 @@ class ControlBindings {
 
   ControlBinding Of(DriveAction action) const;
   // The action other than `except` that holds the key or button, if any.
-  std::optional<DriveAction> KeyHolder(KeyCode key, DriveAction except = DriveAction::Count) const;
-  std::optional<DriveAction> PadHolder(GamepadButton button, DriveAction except = DriveAction::Count) const;
+  std::optional<DriveAction> KeyHolder(KeyCode key, std::optional<DriveAction> except = std::nullopt) const;
+  std::optional<DriveAction> PadHolder(GamepadButton button, std::optional<DriveAction> except = std::nullopt) const;
 
   // The keys the menus keep (Enter, keypad Enter's code, Tab, Esc, F11): never bound by the
   // player. Escape stays the pause key's default.
@@ -51,7 +52,7 @@ class ControlBindings {
   // What a rebinding came to.
   struct Result {
     enum class Kind { Done, Taken, MenuKey, Invalid } kind = Kind::Done;
-    DriveAction holder = DriveAction::Count;  // with Taken: the action that has it
+    std::optional<DriveAction> holder;  // with Taken: the action that has it
     // One line for the page: "THROTTLE: Q", "Q is already on HORN", ...
     std::string message;
   };
@@ -62,10 +63,10 @@ class ControlBindings {
   // Every action back on its default, saved and applied.
   static void RestoreDefaults();
 
-  // Puts the saved bindings onto the engine's "Horizontal", "Vertical" and "Handbrake" axes,
-  // in place of their key and pad-button sources (their sticks and triggers stay), and logs
-  // an error line for each saved value it could not use. Call it once the front end has set
-  // its axes, and after every change.
+  // Puts the saved bindings onto the engine's driving axes (AxisNames: Horizontal, Vertical,
+  // Handbrake), in place of their key and pad-button sources (their sticks and triggers stay),
+  // and logs an error line for each saved value it could not use. Call it once the front end
+  // has set its axes, and after every change.
   static void Apply();
 
   // The name of the key the player has on `action` now ("R"), for the screens' hints.

@@ -24,15 +24,17 @@ constexpr int SchemaVersion = 1;
 // lock another process holds (the prefs tool beside a starting game).
 constexpr int OpenLockWaitMilliseconds = 2000;
 
-constexpr const char* CreateSchemaSql =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE IF NOT EXISTS prefs ("
-    "  key TEXT PRIMARY KEY NOT NULL,"
-    "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
-    "  value NOT NULL"
-    ") WITHOUT ROWID;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+// The schema of a new file, marked with SchemaVersion, which opening a file checks.
+std::string CreateSchemaSql() {
+  return "BEGIN IMMEDIATE;"
+         "CREATE TABLE IF NOT EXISTS prefs ("
+         "  key TEXT PRIMARY KEY NOT NULL,"
+         "  kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
+         "  value NOT NULL"
+         ") WITHOUT ROWID;"
+         "PRAGMA user_version = " +
+         std::to_string(SchemaVersion) + ";COMMIT;";
+}
 constexpr const char* UpsertSql = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
 constexpr const char* RemoveAllSql = "DELETE FROM prefs";
 constexpr const char* SelectSql = "SELECT key, kind, value FROM prefs";
@@ -349,7 +351,7 @@ bool PreferenceDatabase::Prepare(bool createSchema, std::string& error) {
     return failed();
   }
   if (tables == 0 && createSchema) {
-    if (sqlite3_exec(db_, CreateSchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db_, CreateSchemaSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
       std::string message = sqlite3_errmsg(db_);
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       error = message;
@@ -660,7 +662,11 @@ PreferenceDatabase& Fallback() {
 
 }  // namespace
 
-void PreferenceStore::Use(PreferenceDatabase* db) { gChosen = db; }
+void PreferenceStore::Use(PreferenceDatabase* db) {
+  // A batch's writes would be split between two stores, and its end would commit the wrong one.
+  assert(!Current().InBatch() && "PreferenceStore::Use while a batch of the store in use is open");
+  gChosen = db;
+}
 
 PreferenceDatabase& PreferenceStore::Current() { return gChosen ? *gChosen : Fallback(); }
 

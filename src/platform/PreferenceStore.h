@@ -65,6 +65,7 @@ class PreferenceDatabase {
   // Inside a batch reads see the batch's writes. EndBatch returns what a write returns.
   void BeginBatch();
   bool EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }  // between a BeginBatch and its EndBatch
 
   // ---- pending writes ----
   // Tries the pending writes again, at most once per RetryInterval of wall time; a frame calls
@@ -187,15 +188,16 @@ class PreferenceStore {
 
   // Engine side: chooses the database the operations use; the caller keeps it alive until it
   // chooses another. nullptr: a process-wide in-memory database, so a test or a run that set
-  // none still works.
+  // none still works. Never while a Batch of the database in use lives (an assert says so).
   static void Use(PreferenceDatabase* db);
   // The database in use (never null).
   static PreferenceDatabase& Current();
 };
 
 // Design note: the file holds one table, prefs(key TEXT PRIMARY KEY, kind INTEGER, value), with
-// kind 0 for an integer and 1 for a float, and user_version 1. Floats are stored as REAL, which
-// holds every 32-bit float exactly. The view in memory makes a read a map look-up and lets a
+// kind 0 for an integer and 1 for a float, and user_version SchemaVersion (1, in the .cpp: a
+// new file is marked with it and an opened one checked against it). Floats are stored as REAL,
+// which holds every 32-bit float exactly. The view in memory makes a read a map look-up and lets a
 // zone write its key on every physics step without a disk sync per step. A commit takes the
 // write lock first (BEGIN IMMEDIATE) and, when another connection has committed since this one
 // last looked (PRAGMA data_version), reloads the rows before it applies the pending writes: so

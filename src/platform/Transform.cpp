@@ -11,6 +11,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Changed();
 }
 
 Quaternion Transform::Rotation() const {
@@ -20,6 +21,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion q) {
   q = q.Normalized();
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+  Changed();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -47,7 +49,7 @@ void Transform::LookAt(Vector3 target, Vector3 worldUp) {
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
   Quaternion delta = Quaternion::Euler(eulerDeg);
   if (space == Space::Self) {
-    localRotation_ = (localRotation_ * delta).Normalized();
+    SetLocalRotation(localRotation_ * delta);
   } else {
     SetRotation(delta * Rotation());
   }
@@ -56,7 +58,7 @@ void Transform::Rotate(Vector3 eulerDeg, Space space) {
 void Transform::Rotate(Vector3 axis, float angleDeg, Space space) {
   Quaternion delta = Quaternion::AngleAxis(angleDeg, axis);
   if (space == Space::Self) {
-    localRotation_ = (localRotation_ * delta).Normalized();
+    SetLocalRotation(localRotation_ * delta);
   } else {
     SetRotation(delta * Rotation());
   }
@@ -78,11 +80,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Changed();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
   }
   owner_->OnParentChanged();
+}
+
+std::uint64_t Transform::LastChange() const {
+  std::uint64_t latest = changedAt_;
+  for (const Transform* t = parent_; t; t = t->parent_) latest = std::max(latest, t->changedAt_);
+  return latest;
 }
 
 Transform& Transform::Root() {

@@ -1,6 +1,7 @@
 // Where an object stands: local position, rotation and scale under an optional parent.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,13 +30,29 @@ class Transform {
 
   // Parent space.
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    Changed();
+  }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Changed();
+  }
+
+  // When the world pose or scale last may have changed: a number that grows each time this
+  // transform's position, rotation or scale is set (to any value, the same one included), it
+  // gets another parent, or any of that happens to an ancestor. Two equal readings mean it has
+  // not moved in between, so whoever follows it (the physics, each step) needs to work out its
+  // world pose only when the reading changes. Costs a walk up the parents.
+  std::uint64_t LastChange() const;
 
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
   Vector3 Right() const { return Rotation() * Vector3::Right(); }
@@ -70,10 +87,14 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  void Changed() { changedAt_ = ++changes_; }
+
+  static inline std::uint64_t changes_ = 0;  // every transform's changes, counted
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
+  std::uint64_t changedAt_ = ++changes_;  // the count when this one's own pose or parent changed
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "TestSupport.h"
 #include "game/ControlBindings.h"
@@ -17,15 +18,15 @@ namespace {
 
 class ControlBindingsTest : public EngineTest {
  protected:
-  static float AxisWith(const char* axis, KeyCode key) {
+  static float AxisWith(std::string_view axis, KeyCode key) {
     InputFeed::Key(key, true);
     return Held(axis, key);
   }
-  static float Held(const char* axis, KeyCode key);
+  static float Held(std::string_view axis, KeyCode key);
 };
 
 // Runs a frame with `key` down, reads the raw axis, lets go.
-float ControlBindingsTest::Held(const char* axis, KeyCode key) {
+float ControlBindingsTest::Held(std::string_view axis, KeyCode key) {
   Engine::Current().Tick(1.0f / 60.0f);
   const float v = Input::GetAxisRaw(axis);
   InputFeed::Key(key, false);
@@ -103,36 +104,36 @@ TEST_F(ControlBindingsTest, ARebindingOntoAnotherActionsKeyOrAMenuKeyIsRefusedAn
 
 TEST_F(ControlBindingsTest, TheDrivingAxesFollowTheBindingsAndDefaultsPutThemBack) {
   ControlBindings::Apply();
-  EXPECT_EQ(AxisWith("Vertical", KeyCode::UpArrow), 1.0f);
-  EXPECT_EQ(AxisWith("Vertical", KeyCode::W), 0.0f) << "one key an action: W no longer drives";
+  EXPECT_EQ(AxisWith(AxisNames::Vertical, KeyCode::UpArrow), 1.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Vertical, KeyCode::W), 0.0f) << "one key an action: W no longer drives";
 
   const ControlBindings::Result r = ControlBindings::BindKey(DriveAction::Throttle, KeyCode::Q);
   EXPECT_EQ(r.kind, ControlBindings::Result::Kind::Done);
   EXPECT_EQ(r.message, "THROTTLE: Q");
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::ControlKey("Throttle")), static_cast<int>(KeyCode::Q));
-  EXPECT_EQ(AxisWith("Vertical", KeyCode::Q), 1.0f);
-  EXPECT_EQ(AxisWith("Vertical", KeyCode::UpArrow), 0.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Vertical, KeyCode::Q), 1.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Vertical, KeyCode::UpArrow), 0.0f);
   ASSERT_EQ(ControlBindings::BindKey(DriveAction::SteerLeft, KeyCode::Z).kind, ControlBindings::Result::Kind::Done);
-  EXPECT_EQ(AxisWith("Horizontal", KeyCode::Z), -1.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Horizontal, KeyCode::Z), -1.0f);
   ASSERT_EQ(ControlBindings::BindKey(DriveAction::Handbrake, KeyCode::LeftShift).kind,
             ControlBindings::Result::Kind::Done);
-  EXPECT_EQ(AxisWith("Handbrake", KeyCode::LeftShift), 1.0f);
-  EXPECT_EQ(AxisWith("Handbrake", KeyCode::Space), 0.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Handbrake, KeyCode::LeftShift), 1.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Handbrake, KeyCode::Space), 0.0f);
 
   // The pad's buttons drive too, and its triggers stay on the throttle and brake.
   InputFeed::PadConnected(true);
   ASSERT_EQ(ControlBindings::BindPad(DriveAction::Brake, GamepadButton::LeftStick).kind,
             ControlBindings::Result::Kind::Done);
   InputFeed::PadButton(GamepadButton::LeftStick, true);
-  EXPECT_EQ(Held("Vertical", KeyCode::Count), -1.0f);
+  EXPECT_EQ(Held(AxisNames::Vertical, KeyCode::Count), -1.0f);
   InputFeed::PadButton(GamepadButton::LeftStick, false);
 
   ControlBindings::RestoreDefaults();
   for (const DriveAction a : ControlBindings::Actions()) {
     EXPECT_EQ(ControlBindings::Saved().Of(a), ControlBindings::Default(a)) << ControlBindings::Label(a);
   }
-  EXPECT_EQ(AxisWith("Vertical", KeyCode::UpArrow), 1.0f);
-  EXPECT_EQ(AxisWith("Vertical", KeyCode::Q), 0.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Vertical, KeyCode::UpArrow), 1.0f);
+  EXPECT_EQ(AxisWith(AxisNames::Vertical, KeyCode::Q), 0.0f);
 }
 
 }  // namespace

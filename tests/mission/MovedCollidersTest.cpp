@@ -64,7 +64,7 @@ TEST_F(MovedColliders, AStopsZoneMovedByCodeFillsWhenTheBusDrivesIntoItThere) {
 
 // How a wall comes to stand across the street ahead of the bus after it was in the world
 // somewhere else.
-enum class Arrival { TransformSet, DisabledMovedEnabled, ParentMoved, ObjectShownAfterMove };
+enum class Arrival { TransformSet, DisabledMovedEnabled, ParentMoved, GrandparentMoved, ObjectShownAfterMove };
 
 struct WallCase {
   const char* name;
@@ -76,12 +76,15 @@ class MovedWall : public MovedColliders, public ::testing::WithParamInterface<Wa
 TEST_P(MovedWall, StopsTheBusAtItsNewPlace) {
   const Vector3 away = start_ + Vector3{300, 0, 300};  // off the streets the bus drives
   const Vector3 wallAt = Ahead(20) + Vector3{0, 1.5f, 0};
+  GameObject& base = GameObject::Create("WallBase");
   GameObject& holder = GameObject::Create("WallHolder");
   GameObject& wall = GameObject::Create("MovedWall");
   wall.SetLayer(Layers::kBuildings);
   const bool parented = GetParam().arrival == Arrival::ParentMoved;
-  if (parented) wall.GetTransform().SetParent(&holder.GetTransform(), false);
-  (parented ? holder : wall).GetTransform().SetPosition(away);
+  const bool grandparented = GetParam().arrival == Arrival::GrandparentMoved;
+  if (parented || grandparented) wall.GetTransform().SetParent(&holder.GetTransform(), false);
+  if (grandparented) holder.GetTransform().SetParent(&base.GetTransform(), false);
+  (grandparented ? base : parented ? holder : wall).GetTransform().SetPosition(away);
   wall.GetTransform().SetRotation(Quaternion::LookRotation(forward_, Vector3::Up()));
   BoxCollider& box = wall.AddComponent<BoxCollider>();
   box.SetSize({30, 3, 1});
@@ -100,6 +103,9 @@ TEST_P(MovedWall, StopsTheBusAtItsNewPlace) {
       break;
     case Arrival::ParentMoved:
       holder.GetTransform().SetPosition(wallAt);
+      break;
+    case Arrival::GrandparentMoved:
+      base.GetTransform().SetPosition(wallAt);
       break;
     case Arrival::ObjectShownAfterMove:
       wall.SetActive(false);
@@ -120,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, MovedWall,
                          ::testing::Values(WallCase{"TransformSet", Arrival::TransformSet},
                                            WallCase{"DisabledMovedEnabled", Arrival::DisabledMovedEnabled},
                                            WallCase{"ParentMoved", Arrival::ParentMoved},
+                                           WallCase{"GrandparentMoved", Arrival::GrandparentMoved},
                                            WallCase{"ObjectShownAfterMove", Arrival::ObjectShownAfterMove}),
                          [](const ::testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "TestSupport.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -244,6 +247,55 @@ TEST_F(Objects, TransformHierarchyComposesAndLookAtIsSafe) {
   child.GetTransform().LookAt(Vector3(12, 0, 10));
   Vector3 f = child.GetTransform().Forward();
   EXPECT_NEAR(f.z, 1, 1e-4);
+}
+
+// What a transform's LastChange() reading follows: every way its world pose or scale can
+// change moves it on, and nothing else does (the physics skips the world pose of a collider
+// whose reading is the same as at its last step).
+TEST_F(Objects, ATransformsLastChangeMovesOnWithItsOwnPoseItsParentsAndItsAncestorsOnly) {
+  GameObject& grand = GameObject::Create("grand");
+  GameObject& parent = GameObject::Create("parent");
+  GameObject& self = GameObject::Create("self");
+  GameObject& sibling = GameObject::Create("sibling");
+  GameObject& other = GameObject::Create("other");
+  parent.GetTransform().SetParent(&grand.GetTransform());
+  self.GetTransform().SetParent(&parent.GetTransform());
+  sibling.GetTransform().SetParent(&parent.GetTransform());
+  Transform& me = self.GetTransform();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"its position", [&] { me.SetPosition({1, 2, 3}); }, true},
+      {"its local position", [&] { me.SetLocalPosition({1, 2, 3}); }, true},
+      {"the same local position again", [&] { me.SetLocalPosition(me.LocalPosition()); }, true},
+      {"its rotation", [&] { me.SetRotation(Quaternion::Euler(0, 30, 0)); }, true},
+      {"its local rotation", [&] { me.SetLocalRotation(Quaternion::Euler(10, 0, 0)); }, true},
+      {"its local scale", [&] { me.SetLocalScale({2, 2, 2}); }, true},
+      {"a turn about itself", [&] { me.Rotate({0, 5, 0}); }, true},
+      {"a turn about the world's axis", [&] { me.Rotate(Vector3::Up(), 5, Space::World); }, true},
+      {"a step forward", [&] { me.Translate({0, 0, 1}); }, true},
+      {"a look at a point", [&] { me.LookAt(Vector3{9, 0, 9}); }, true},
+      {"its parent's position", [&] { parent.GetTransform().SetLocalPosition({0, 1, 0}); }, true},
+      {"its grandparent's rotation", [&] { grand.GetTransform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); }, true},
+      {"its grandparent's scale", [&] { grand.GetTransform().SetLocalScale({3, 3, 3}); }, true},
+      {"another parent", [&] { me.SetParent(&other.GetTransform()); }, true},
+      {"its old parent again, in place", [&] { me.SetParent(&parent.GetTransform(), false); }, true},
+      {"a sibling's move", [&] { sibling.GetTransform().SetLocalPosition({5, 5, 5}); }, false},
+      {"an unrelated object's move", [&] { other.GetTransform().SetPosition({7, 0, 0}); }, false},
+      {"reading its pose", [&] { (void)me.Position(), (void)me.Rotation(), (void)me.LossyScale(); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = me.LastChange();
+    c.change();
+    if (c.moves) {
+      EXPECT_GT(me.LastChange(), before) << c.what;
+    } else {
+      EXPECT_EQ(me.LastChange(), before) << c.what;
+    }
+  }
 }
 
 TEST_F(Objects, KeptObjectsSurviveSceneActivation) {

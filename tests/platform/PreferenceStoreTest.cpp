@@ -593,3 +593,22 @@ TEST(PreferenceStore, ReadsAndWritesTheChosenDatabaseAndFallsBackToMemory) {
   EXPECT_EQ(PreferenceStore::GetInt("FallbackProbe"), 5);
   EXPECT_EQ(chosen->GetInt("FallbackProbe"), std::nullopt);
 }
+
+// Choosing another store while a batch is open would split the batch's writes between the two
+// and end it on the one it did not begin on: a programming mistake, caught in debug and
+// sanitizer builds.
+TEST(PreferenceStoreDeathTest, ChoosingAnotherStoreWhileABatchIsOpenAsserts) {
+  auto first = PreferenceDatabase::OpenInMemory();
+  auto second = PreferenceDatabase::OpenInMemory();
+  PreferenceStore::Use(first.get());
+  EXPECT_DEBUG_DEATH(
+      {
+        PreferenceStore::Batch batch;
+        PreferenceStore::Use(second.get());
+      },
+      "while a batch");
+  {
+    PreferenceStore::Batch batch;
+  }
+  PreferenceStore::Use(nullptr);  // once the batch has ended, as the game does
+}

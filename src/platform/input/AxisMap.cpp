@@ -64,16 +64,16 @@ AxisSource AxisSource::ButtonPair(GamepadButton negative, GamepadButton positive
 
 const std::vector<AxisBinding>& AxisMap::Default() {
   static const std::vector<AxisBinding> axes = {
-      Driving("Horizontal", {Keys(KeyCode::LeftArrow, KeyCode::RightArrow), Keys(KeyCode::A, KeyCode::D),
+      Driving(std::string(AxisNames::Horizontal), {Keys(KeyCode::LeftArrow, KeyCode::RightArrow), Keys(KeyCode::A, KeyCode::D),
                              Pad(GamepadAxis::LeftX)}),
-      Driving("Vertical", {Keys(KeyCode::DownArrow, KeyCode::UpArrow), Keys(KeyCode::S, KeyCode::W),
+      Driving(std::string(AxisNames::Vertical), {Keys(KeyCode::DownArrow, KeyCode::UpArrow), Keys(KeyCode::S, KeyCode::W),
                            Pad(GamepadAxis::LeftY)}),
       // 0.1 per pixel: a brisk 10-pixel flick reads 1. The right stick looks around at most as
       // fast as that flick.
-      AxisBinding{"Handbrake", {Keys(KeyCode::Count, KeyCode::Space)}},
-      Pointer("Mouse X", {Motion(AxisSource::Kind::PointerX, 0.1f), Pad(GamepadAxis::RightX)}),
-      Pointer("Mouse Y", {Motion(AxisSource::Kind::PointerY, 0.1f), Pad(GamepadAxis::RightY)}),
-      Pointer("Mouse ScrollWheel", {Motion(AxisSource::Kind::ScrollWheel, 0.1f)}),
+      AxisBinding{std::string(AxisNames::Handbrake), {Keys(KeyCode::Count, KeyCode::Space)}},
+      Pointer(std::string(AxisNames::MouseX), {Motion(AxisSource::Kind::PointerX, 0.1f), Pad(GamepadAxis::RightX)}),
+      Pointer(std::string(AxisNames::MouseY), {Motion(AxisSource::Kind::PointerY, 0.1f), Pad(GamepadAxis::RightY)}),
+      Pointer(std::string(AxisNames::MouseScrollWheel), {Motion(AxisSource::Kind::ScrollWheel, 0.1f)}),
   };
   return axes;
 }

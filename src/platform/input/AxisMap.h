@@ -3,9 +3,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/InputTypes.h"
+
+// The names of the game's axes (AxisMap::Default), for every reader of Input::GetAxis and
+// whoever changes an axis' sources.
+namespace AxisNames {
+inline constexpr std::string_view Horizontal = "Horizontal";  // steering: left -1, right 1
+inline constexpr std::string_view Vertical = "Vertical";      // pedals: brake -1, throttle 1
+inline constexpr std::string_view Handbrake = "Handbrake";    // 0 or 1
+inline constexpr std::string_view MouseX = "Mouse X";
+inline constexpr std::string_view MouseY = "Mouse Y";
+inline constexpr std::string_view MouseScrollWheel = "Mouse ScrollWheel";
+}  // namespace AxisNames
 
 // One thing that moves an axis.
 struct AxisSource {

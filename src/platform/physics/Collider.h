@@ -82,4 +82,5 @@ class Collider : public Component {
   Vector3 shapeScale_{-1, -1, -1};             // the scale `shape_` was made at
   Vector3 lastPosition_;                       // the object's world pose last pushed to Bullet
   Quaternion lastRotation_;
+  std::uint64_t seenChange_ = 0;               // its transform's LastChange() then
 };

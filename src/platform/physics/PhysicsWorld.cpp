@@ -83,7 +83,15 @@ class SlackBroadphase final : public btDbvtBroadphase {
       btDbvtBroadphase::setAabb(proxy, low, high, dispatcher);
       return;
     }
-    if (Inside(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+    if (Inside(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
+      // Still in its room: the room is given again, which changes no box and finds no pair
+      // but keeps it among the moving proxies. Bullet files a proxy that was not set for a
+      // step among the still ones, and takes it back out at its next re-filing: a tree node
+      // from the heap each way, a dozen a frame for a mission's walkers.
+      const btVector3 roomLow = proxy->m_aabbMin, roomHigh = proxy->m_aabbMax;
+      btDbvtBroadphase::setAabb(proxy, roomLow, roomHigh, dispatcher);
+      return;
+    }
     const btVector3 slack(kCarriedBoxSlackM, kCarriedBoxSlackM, kCarriedBoxSlackM);
     btDbvtBroadphase::setAabb(proxy, low - slack, high + slack, dispatcher);
   }
@@ -137,6 +145,7 @@ struct PhysicsWorld::ContactPair {
   Collider* b;
   Vector3 point;
   Vector3 normal;  // from b towards a
+  std::uint32_t found = 0;  // its place among the step's contact points: the first of a pair is kept
 };
 
 struct PhysicsWorld::Event {
@@ -442,6 +451,7 @@ void PhysicsWorld::Place(Collider& c) {
   }
   c.lastPosition_ = pose.position;
   c.lastRotation_ = pose.rotation;
+  c.seenChange_ = t.LastChange();
 }
 
 void PhysicsWorld::Rebuild(Rigidbody& b) {
@@ -483,6 +493,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
   body.setInterpolationWorldTransform(frame);
   b.lastPosition_ = pose.position;
   b.lastRotation_ = pose.rotation;
+  b.seenChange_ = b.GetTransform().LastChange();
   b.ApplyMassProperties();
   b.ApplyContinuousCollision();
   // A kinematic body without a solid part can touch nothing: it waits outside Bullet until
@@ -613,6 +624,10 @@ void PhysicsWorld::PushPoses() {
   for (size_t i = 0; i < standalone_.size(); ++i) {
     Collider& c = *standalone_[i];
     const Transform& t = c.GetTransform();
+    // Not set, re-parented or under a parent that was since the last look: nothing to do.
+    const std::uint64_t change = t.LastChange();
+    if (change == c.seenChange_) continue;
+    c.seenChange_ = change;
     if (!(AbsScale(t) == c.shapeScale_)) {
       Place(c);  // rebuilds the shape at the new scale
       continue;
@@ -628,18 +643,22 @@ void PhysicsWorld::PushPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->inBulletWorld_) continue;
     btRigidBody& body = *b->body_;
-    const Pose pose = WorldPose(b->GetTransform());
-    const bool moved = !(pose.position == b->lastPosition_ && pose.rotation == b->lastRotation_);
-    if (moved) {
-      body.setWorldTransform(BodyFrame(pose, b->centerOfMass_));
-      // A kinematic body moves (Bullet takes its speed from the move); a moving body that a
-      // script put somewhere else is teleported there with its velocity.
-      if (!b->kinematic_) {
-        body.setInterpolationWorldTransform(body.getWorldTransform());
-        body.activate(true);
+    // Its transform, or a parent's, was set since the last look (a script's move, a
+    // kinematic body's walk): it moved if the world pose differs.
+    if (const std::uint64_t change = b->GetTransform().LastChange(); change != b->seenChange_) {
+      b->seenChange_ = change;
+      const Pose pose = WorldPose(b->GetTransform());
+      if (!(pose.position == b->lastPosition_ && pose.rotation == b->lastRotation_)) {
+        body.setWorldTransform(BodyFrame(pose, b->centerOfMass_));
+        // A kinematic body moves (Bullet takes its speed from the move); a moving body that a
+        // script put somewhere else is teleported there with its velocity.
+        if (!b->kinematic_) {
+          body.setInterpolationWorldTransform(body.getWorldTransform());
+          body.activate(true);
+        }
+        b->lastPosition_ = pose.position;
+        b->lastRotation_ = pose.rotation;
       }
-      b->lastPosition_ = pose.position;
-      b->lastRotation_ = pose.rotation;
     }
     b->awakeBeforeStep_ = body.isActive();
     b->preStepVelocity_ = b->kinematic_ ? Vector3() : FromBt(body.getLinearVelocity());
@@ -665,6 +684,7 @@ void PhysicsWorld::PullPoses() {
     const Pose written = WorldPose(t);
     b->lastPosition_ = written.position;
     b->lastRotation_ = written.rotation;
+    b->seenChange_ = t.LastChange();
   }
 }
 
@@ -725,7 +745,7 @@ void PhysicsWorld::CollectEvents() {
         const Vector3 normal = FromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
         ContactPair cp{swap ? PairKey(c1->id_, c0->id_) : PairKey(c0->id_, c1->id_),
                        swap ? c1 : c0, swap ? c0 : c1, FromBt(pt.getPositionWorldOnB()),
-                       swap ? -normal : normal};
+                       swap ? -normal : normal, static_cast<std::uint32_t>(touching_.size())};
         touching_.push_back(cp);
       }
     }
@@ -735,7 +755,10 @@ void PhysicsWorld::CollectEvents() {
   auto sameKey = [](const auto& x, const auto& y) { return x.key == y.key; };
   std::sort(overlaps_.begin(), overlaps_.end(), byKey);
   overlaps_.erase(std::unique(overlaps_.begin(), overlaps_.end(), sameKey), overlaps_.end());
-  std::stable_sort(touching_.begin(), touching_.end(), byKey);
+  // In the order they were found within a pair, as a stable sort would leave them, without
+  // the buffer a stable sort takes from the heap each step.
+  std::sort(touching_.begin(), touching_.end(),
+            [](const ContactPair& x, const ContactPair& y) { return x.key < y.key || (x.key == y.key && x.found < y.found); });
   touching_.erase(std::unique(touching_.begin(), touching_.end(), sameKey), touching_.end());
 
   auto bodyObject = [](Collider* c) -> GameObject* {

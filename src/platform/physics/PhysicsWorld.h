@@ -176,6 +176,9 @@ class PhysicsWorld final : public EngineSystem {
 //   their speed from the move), static colliders and triggers whose transform moved or was
 //   scaled are moved (or rebuilt), and a moving body whose transform a script changed is
 //   teleported there. After the step, awake moving bodies write their pose to the transform.
+//   Whether a transform may have moved is read from Transform::LastChange, kept with the
+//   pose last synced, so a collider or body nothing has set since costs a walk up its
+//   parents and no world pose.
 // - Static colliders sleep in Bullet's world (as Bullet puts static rigid bodies), so its
 //   per-step bounds update skips them; a static collider's bounds are updated here, at once,
 //   when it enters the world (enabled, shown, made) and in PushPoses when its transform or a

@@ -4,6 +4,7 @@
 // to its transform; a kinematic body follows its transform instead.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,7 @@ class Rigidbody : public Component {
   std::vector<Collider*> colliders_;  // every collider that belongs to this body, triggers too
   Vector3 lastPosition_;  // the transform's world pose when the world last synced it
   Quaternion lastRotation_;
+  std::uint64_t seenChange_ = 0;  // the transform's LastChange() then
   Vector3 preStepVelocity_;
   bool awakeBeforeStep_ = false;
 };

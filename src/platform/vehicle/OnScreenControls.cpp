@@ -15,11 +15,12 @@ const char* const kModeNames[VehicleInputMode::kCount] = {"TouchButtons", "Tilt"
 float Clamp1(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-DriveControl& OnScreenControls::Add(GameObject& root, const char* name, DriveControl::Kind kind, float x, float y,
-                                    float w, float h) {
+DriveControl& OnScreenControls::Add(int mode, const char* name, DriveControl::Kind kind, float x, float y, float w,
+                                    float h) {
   GameObject& o = GameObject::Create(name);
-  o.GetTransform().SetParent(&root.GetTransform(), false);
+  o.GetTransform().SetParent(&roots_[static_cast<size_t>(mode)].Get()->GetTransform(), false);
   DriveControl& c = o.AddComponent<DriveControl>();
+  controls_[static_cast<size_t>(mode)].push_back(&c);
   c.kind = kind;
   c.SetRect(x, y, w, h);
   // Each keeps to its bottom corner, under the thumb, whatever the window's shape.
@@ -39,23 +40,23 @@ void OnScreenControls::Awake() {
     area.SetAnchor(Anchor::Fill());
     roots_[static_cast<size_t>(mode)] = root;
     if (mode != VehicleInputMode::kJoystick) {
-      Add(root, "GasPedal", K::Gas, 820, -380, 150, 220);
-      Add(root, "BrakePedal", K::Brake, 640, -400, 150, 180);
+      Add(mode, "GasPedal", K::Gas, 820, -380, 150, 220);
+      Add(mode, "BrakePedal", K::Brake, 640, -400, 150, 180);
     }
     switch (mode) {
       case VehicleInputMode::kTouchButtons:
-        Add(root, "LeftButton", K::Left, -820, -400, 160, 160);
-        Add(root, "RightButton", K::Right, -620, -400, 160, 160);
+        Add(mode, "LeftButton", K::Left, -820, -400, 160, 160);
+        Add(mode, "RightButton", K::Right, -620, -400, 160, 160);
         break;
       case VehicleInputMode::kTilt:
-        Add(root, "TiltHint", K::TiltHint, -720, -420, 320, 90);
+        Add(mode, "TiltHint", K::TiltHint, -720, -420, 320, 90);
         break;
       case VehicleInputMode::kSteeringWheel:
-        Add(root, "SteeringWheel", K::Wheel, -700, -330, 340, 340);
+        Add(mode, "SteeringWheel", K::Wheel, -700, -330, 340, 340);
         break;
       case VehicleInputMode::kJoystick:
-        Add(root, "Joystick", K::Stick, -720, -330, 300, 300);
-        Add(root, "BrakePedal", K::Brake, 780, -400, 150, 180);
+        Add(mode, "Joystick", K::Stick, -720, -330, 300, 300);
+        Add(mode, "BrakePedal", K::Brake, 780, -400, 150, 180);
         break;
       default:
         break;
@@ -93,21 +94,21 @@ GameObject* OnScreenControls::ModeRoot(int mode) const {
 }
 
 DriveControl* OnScreenControls::Control(int mode, DriveControl::Kind kind) const {
-  GameObject* root = ModeRoot(mode);
-  if (!root) return nullptr;
-  for (DriveControl* c : root->GetComponentsInChildren<DriveControl>(true)) {
-    if (c->kind == kind) return c;
+  if (!ModeRoot(mode)) return nullptr;
+  for (const Handle<DriveControl>& h : controls_[static_cast<size_t>(mode)]) {
+    if (DriveControl* c = h.Get(); c && c->kind == kind) return c;
   }
   return nullptr;
 }
 
 void OnScreenControls::ReleaseAll() {
   for (int m = 0; m < VehicleInputMode::kCount; ++m) {
-    GameObject* root = ModeRoot(m);
-    if (!root) continue;
-    for (DriveControl* c : root->GetComponentsInChildren<DriveControl>(true)) {
-      c->held = false;
-      c->value = {};
+    if (!ModeRoot(m)) continue;
+    for (const Handle<DriveControl>& h : controls_[static_cast<size_t>(m)]) {
+      if (DriveControl* c = h.Get()) {
+        c->held = false;
+        c->value = {};
+      }
     }
   }
 }
@@ -115,12 +116,15 @@ void OnScreenControls::ReleaseAll() {
 void OnScreenControls::AddTo(VehicleInput& input) {
   OnScreenControls* self = instance.Get();
   if (!self || !self->IsActiveAndEnabled()) return;
-  GameObject* root = self->ModeRoot(VehicleInputMode::Get());
+  const int mode = VehicleInputMode::Get();
+  GameObject* root = self->ModeRoot(mode);
   if (!root || !root->ActiveInHierarchy()) return;
   float throttle = input.throttle;
   float steer = input.steer;
   using K = DriveControl::Kind;
-  for (DriveControl* c : root->GetComponentsInChildren<DriveControl>()) {
+  for (const Handle<DriveControl>& h : self->controls_[static_cast<size_t>(mode)]) {
+    DriveControl* c = h.Get();
+    if (!c || !c->GetGameObject().ActiveInHierarchy()) continue;
     switch (c->kind) {
       case K::Gas: throttle += c->held ? 1.0f : 0.0f; break;
       case K::Brake: throttle -= c->held ? 1.0f : 0.0f; break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
@@ -50,9 +51,12 @@ class OnScreenControls : public Behaviour {
 
  private:
   void ShowMode(int mode);
-  DriveControl& Add(GameObject& root, const char* name, DriveControl::Kind kind, float x, float y, float w,
-                    float h);
+  // A control of `mode`, under its root.
+  DriveControl& Add(int mode, const char* name, DriveControl::Kind kind, float x, float y, float w, float h);
 
   std::array<Handle<GameObject>, 4> roots_;
+  // Each mode's controls in the order they were made, kept so that a step's AddTo walks
+  // them without collecting them from the hierarchy.
+  std::array<std::vector<Handle<DriveControl>>, 4> controls_;
   ListenerId modeListener_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -114,8 +115,8 @@ TEST_F(Axes, KeysAndTheLeftStickMakeTheDrivingAxes) {
     InputFeed::PadAxis(GamepadAxis::LeftX, c.stickX);
     InputFeed::PadAxis(GamepadAxis::LeftY, c.stickY);
     Frames(1);
-    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.horizontal, 1e-6f) << c.what;
-    EXPECT_NEAR(Input::GetAxisRaw("Vertical"), c.vertical, 1e-6f) << c.what;
+    EXPECT_NEAR(Input::GetAxisRaw(AxisNames::Horizontal), c.horizontal, 1e-6f) << c.what;
+    EXPECT_NEAR(Input::GetAxisRaw(AxisNames::Vertical), c.vertical, 1e-6f) << c.what;
     InputFeed::ReleaseAll();
     Frames(1);
   }
@@ -127,8 +128,8 @@ TEST_F(Axes, ADisconnectedPadMovesNothing) {
   InputFeed::PadConnected(false);
   InputFeed::PadAxis(GamepadAxis::LeftY, 1);
   Frames(1);
-  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
-  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0);
+  EXPECT_EQ(Input::GetAxisRaw(AxisNames::Horizontal), 0);
+  EXPECT_EQ(Input::GetAxisRaw(AxisNames::Vertical), 0);
   EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftY), 0);
 }
 
@@ -136,12 +137,12 @@ TEST_F(Axes, KeysEaseInAndOutAndSnapThroughZeroEvenWhilePaused) {
   Time::SetTimeScale(0);  // the pause menu: keys still ease
   auto frame = [this] {
     Frames(1, 0.1f);
-    return Input::GetAxis("Horizontal");
+    return Input::GetAxis(AxisNames::Horizontal);
   };
   InputFeed::Key(KeyCode::D, true);
   EXPECT_NEAR(frame(), 0.3f, 1e-5f);
   EXPECT_NEAR(frame(), 0.6f, 1e-5f);
-  EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), 1.0f, 1e-6f) << "raw jumps";
+  EXPECT_NEAR(Input::GetAxisRaw(AxisNames::Horizontal), 1.0f, 1e-6f) << "raw jumps";
   frame();
   EXPECT_NEAR(frame(), 1.0f, 1e-6f) << "eased values stop at full";
   InputFeed::Key(KeyCode::D, false);
@@ -156,20 +157,20 @@ TEST_F(Axes, KeysEaseInAndOutAndSnapThroughZeroEvenWhilePaused) {
 TEST_F(Axes, PointerMotionAndScrollReadPerFrame) {
   InputFeed::PointerMovedTo({100, 100});  // the first position is no motion
   Frames(1);
-  EXPECT_EQ(Input::GetAxis("Mouse X"), 0);
+  EXPECT_EQ(Input::GetAxis(AxisNames::MouseX), 0);
   InputFeed::PointerMovedTo({104, 110});
   InputFeed::PointerMovedTo({110, 120});  // two moves in one frame add up
   InputFeed::Scroll(1);
   InputFeed::Scroll(2);
   Frames(1);
-  EXPECT_NEAR(Input::GetAxis("Mouse X"), 1.0f, 1e-6f);
-  EXPECT_NEAR(Input::GetAxis("Mouse Y"), -2.0f, 1e-6f) << "moving down the screen reads negative";
-  EXPECT_NEAR(Input::GetAxis("Mouse ScrollWheel"), 0.3f, 1e-6f);
+  EXPECT_NEAR(Input::GetAxis(AxisNames::MouseX), 1.0f, 1e-6f);
+  EXPECT_NEAR(Input::GetAxis(AxisNames::MouseY), -2.0f, 1e-6f) << "moving down the screen reads negative";
+  EXPECT_NEAR(Input::GetAxis(AxisNames::MouseScrollWheel), 0.3f, 1e-6f);
   EXPECT_EQ(Input::MousePosition(), Vector2(110, 120));
   Frames(1);
-  EXPECT_EQ(Input::GetAxis("Mouse X"), 0);
-  EXPECT_EQ(Input::GetAxis("Mouse Y"), 0);
-  EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0);
+  EXPECT_EQ(Input::GetAxis(AxisNames::MouseX), 0);
+  EXPECT_EQ(Input::GetAxis(AxisNames::MouseY), 0);
+  EXPECT_EQ(Input::GetAxis(AxisNames::MouseScrollWheel), 0);
   EXPECT_EQ(Input::MousePosition(), Vector2(110, 120)) << "the position stays";
 }
 
@@ -195,7 +196,8 @@ TEST_F(Axes, CodesOutsideTheirEnumsAndValuesThatAreNotFiniteAreIgnored) {
   EXPECT_FALSE(Input::GetGamepadButtonDown(badButton));
   EXPECT_EQ(Input::GetGamepadAxis(badAxis), 0);
   EXPECT_EQ(Input::MousePosition(), Vector2(10, 10));
-  for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"}) {
+  for (const std::string_view axis : {AxisNames::Horizontal, AxisNames::Vertical, AxisNames::MouseX,
+                                      AxisNames::MouseY, AxisNames::MouseScrollWheel}) {
     EXPECT_EQ(Input::GetAxis(axis), 0) << axis;
   }
   // An axis table naming such codes reads them as idle.
@@ -232,7 +234,7 @@ TEST_F(Axes, TheAxisTableCanBeReplaced) {
   EXPECT_EQ(Input::GetAxis("Horn"), 1) << "no easing set: keys read raw";
   EXPECT_EQ(Input::GetAxisMap().size(), 1u);
   LogCapture log;
-  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  EXPECT_EQ(Input::GetAxis(AxisNames::Horizontal), 0);
   EXPECT_EQ(log.CountErrors(), 1);
 }
 
