@@ -20,15 +20,12 @@ namespace {
 void SetOpacity(Handle<Image>& image, float alpha) {
   if (Image* i = image.Get()) i->color.a = alpha;
 }
-void Show(Handle<GameObject>& object, bool on) {
-  if (GameObject* o = object.Get()) o->SetActive(on);
-}
 }  // namespace
 
 void gameplayUImanager::Start() {
   instance = this;
   runMission_ = SavedIndex::SelectedLevel("gameplay screen");
-  if (runMission_ == MissionRules::Last) Show(NextButton, false);
+  if (runMission_ == MissionRules::Last) SetShown(NextButton, false);
   // The controls choice shows the mode the driving controls really are in: a choice made in
   // an earlier run (a restart, the next mission) outlives that run's screen.
   const float modes[VehicleInputMode::kCount][4] = {{kChosenOpacity, kOtherOpacity, kOtherOpacity, kOtherOpacity},
@@ -45,7 +42,7 @@ void gameplayUImanager::PauseButton() {
   if (leaving_) return;
   Time::SetTimeScale(0);
   AudioListener::SetPause(true);
-  Show(PausePanel, true);
+  SetShown(PausePanel, true);
 }
 
 void gameplayUImanager::Continue() {
@@ -53,7 +50,7 @@ void gameplayUImanager::Continue() {
   Time::SetTimeScale(1);
   // Back to the player's own choice: a muted game stays muted after the pause.
   AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
-  Show(PausePanel, false);
+  SetShown(PausePanel, false);
 }
 
 void gameplayUImanager::ResetBus() {

@@ -9,14 +9,6 @@
 #include "platform/PreferenceStore.h"
 #include "platform/audio/AudioSystem.h"
 
-namespace {
-
-void SetShown(const Handle<GameObject>& o, bool shown) {
-  if (GameObject* g = o.Get()) g->SetActive(shown);
-}
-
-}  // namespace
-
 void MainMenuUI::Awake() {
   // Before any object of the menu starts, so the consent panel is never seen flickering.
   SetShown(PrivacyPolicyPanel,

@@ -14,10 +14,6 @@
 
 namespace {
 
-void SetShown(const Handle<GameObject>& o, bool shown) {
-  if (GameObject* g = o.Get()) g->SetActive(shown);
-}
-
 void SetText(const Handle<Text>& t, const std::string& text) {
   if (Text* label = t.Get(); label && label->text != text) label->text = text;
 }

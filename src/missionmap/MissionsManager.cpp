@@ -25,10 +25,6 @@ T* At(const std::vector<Handle<T>>& list, int index) {
   return list[static_cast<size_t>(index)].Get();
 }
 
-void SetShown(GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
-
 void LoadThroughLoader(const char* scene) {
   if (LoadingManager* loader = LoadingManager::instance.Get()) {
     loader->LoadScene(scene);
@@ -88,7 +84,7 @@ void MissionsManager::CheckMissions() {
       mission->SetActive(false);
       if (NewMissionPulse* pulse = mission->GetComponent<NewMissionPulse>()) pulse->SetEnabled(false);
     }
-    SetShown(page.MissionsParent.Get(), false);
+    SetShown(page.MissionsParent, false);
   }
 
   // Pass 2: faces from the progress; `temp` walks the mission indices.
@@ -106,7 +102,7 @@ void MissionsManager::CheckMissions() {
       if (temp == unlocked) {
         if (NewMissionPulse* pulse = mission->GetComponent<NewMissionPulse>()) pulse->SetEnabled(true);
         // The fixed bound 2 is the first page's last mission for pages of three.
-        if (unlocked <= 2) SetShown(PrevLevelsButton.Get(), false);
+        if (unlocked <= 2) SetShown(PrevLevelsButton, false);
       }
     }
   }
@@ -118,19 +114,19 @@ void MissionsManager::CheckMissions() {
 void MissionsManager::ShowPage(int page, bool allMissions) {
   if (page < 0 || page >= PageCount()) return;
   MissionParent& p = missionparent[static_cast<size_t>(page)];
-  SetShown(p.MissionsParent.Get(), true);
+  SetShown(p.MissionsParent, true);
   const int count = allMissions ? static_cast<int>(p.Missions.size())
                                 : std::min(group, static_cast<int>(p.Missions.size()));
-  for (int j = 0; j < count; ++j) SetShown(p.Missions[static_cast<size_t>(j)].Get(), true);
+  for (int j = 0; j < count; ++j) SetShown(p.Missions[static_cast<size_t>(j)], true);
 }
 
 void MissionsManager::SetPageShown(int page, bool shown) {
   if (page < 0 || page >= PageCount()) return;
-  SetShown(missionparent[static_cast<size_t>(page)].MissionsParent.Get(), shown);
+  SetShown(missionparent[static_cast<size_t>(page)].MissionsParent, shown);
 }
 
 void MissionsManager::CheckHover() {
-  for (const Handle<GameObject>& marker : Hover) SetShown(marker.Get(), false);
+  for (const Handle<GameObject>& marker : Hover) SetShown(marker, false);
   SetShown(At(Hover, CheckedSelectedLevel()), true);
 }
 
@@ -149,12 +145,12 @@ void MissionsManager::PreviousLevels() {
     --counter;
     Debug::Log("Counter = " + std::to_string(counter));
     ShowPage(counter, true);
-    if (counter == 0) SetShown(PrevLevelsButton.Get(), false);
+    if (counter == 0) SetShown(PrevLevelsButton, false);
   } else {
     // No page before this one: the page on show stays.
-    SetShown(PrevLevelsButton.Get(), false);
+    SetShown(PrevLevelsButton, false);
   }
-  if (counter < PageCount() - 1) SetShown(NextLevelsButton.Get(), true);
+  if (counter < PageCount() - 1) SetShown(NextLevelsButton, true);
 }
 
 void MissionsManager::NextLevels() {
@@ -166,8 +162,8 @@ void MissionsManager::NextLevels() {
     ShowPage(counter, true);
   }
   // On the last page nothing moves, and the page on show stays.
-  if (counter >= PageCount() - 1) SetShown(NextLevelsButton.Get(), false);
-  if (counter >= 1) SetShown(PrevLevelsButton.Get(), true);
+  if (counter >= PageCount() - 1) SetShown(NextLevelsButton, false);
+  if (counter >= 1) SetShown(PrevLevelsButton, true);
 }
 
 void MissionsManager::GoToGameplay() {
