@@ -8,6 +8,7 @@
 #include "frontend/LoadingManager.h"
 #include "game/SavedIndex.h"
 #include "game/SceneNames.h"
+#include "game/ScreenSound.h"
 #include "monetisation/AdsManager.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
@@ -35,7 +36,7 @@ void gameplayUImanager::Start() {
   const int mode = VehicleInputMode::Get();
   if (mode >= 0 && mode < VehicleInputMode::kCount) Highlight(modes[mode][0], modes[mode][1], modes[mode][2], modes[mode][3]);
   // The loader lifted the audio pause on the way in; a player who muted the game stays muted.
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
+  ScreenSound::FollowSavedChoice();
 }
 
 void gameplayUImanager::PauseButton() {
@@ -49,7 +50,7 @@ void gameplayUImanager::Continue() {
   if (leaving_) return;
   Time::SetTimeScale(1);
   // Back to the player's own choice: a muted game stays muted after the pause.
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
+  ScreenSound::FollowSavedChoice();
   SetShown(PausePanel, false);
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/LoadingManager.h"
 #include "game/SavedIndex.h"
 #include "game/SceneNames.h"
+#include "game/ScreenSound.h"
 #include "missionmap/NewMissionPulse.h"
 #include "platform/AudioListener.h"
 #include "platform/Button.h"
@@ -55,21 +56,12 @@ void MissionsManager::Start() {
   temp = 0;
   Time::SetTimeScale(1.0f);
   AudioListener::SetPause(false);
-  CheckSound();
+  ScreenSound::FollowSavedChoice();
   unlocked_ = CheckedUnlockedMission();  // read once, so a bad value gives one error line
   counter = unlocked_ / group;
   Debug::Log("Counter" + std::to_string(counter));
   CheckMissions();
   CheckHover();
-}
-
-void MissionsManager::Click() {
-  // A one-shot, so quick presses overlap and a press while muted is dropped, not saved up.
-  if (AudioSource* s = ClickSound.Get(); s && s->clip) s->PlayOneShot(s->clip);
-}
-
-void MissionsManager::CheckSound() {
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
 }
 
 void MissionsManager::CheckMissions() {
@@ -133,13 +125,13 @@ void MissionsManager::CheckHover() {
 void MissionsManager::ShowHover() { CheckHover(); }
 
 void MissionsManager::SelectLevel(int index) {
-  Click();
+  ScreenSound::Click(ClickSound);
   PreferenceStore::SetInt(PrefKeys::SelectedLevel, index);
   ShowHover();
 }
 
 void MissionsManager::PreviousLevels() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (counter != 0) {
     SetPageShown(counter, false);
     --counter;
@@ -154,7 +146,7 @@ void MissionsManager::PreviousLevels() {
 }
 
 void MissionsManager::NextLevels() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (counter < PageCount() - 1) {
     SetPageShown(counter, false);
     ++counter;
@@ -167,12 +159,12 @@ void MissionsManager::NextLevels() {
 }
 
 void MissionsManager::GoToGameplay() {
-  Click();
+  ScreenSound::Click(ClickSound);
   LoadThroughLoader(SceneNames::Gameplay);
 }
 
 void MissionsManager::BackToGarage() {
-  Click();
+  ScreenSound::Click(ClickSound);
   LoadThroughLoader(SceneNames::Garage);
 }
 
