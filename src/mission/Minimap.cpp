@@ -58,8 +58,7 @@ bool Minimap::NeedsPlan(const MissionStatus& status, Vector3 bus) {
 void Minimap::LateUpdate() {
   const MissionStatus& status = MissionStatus::Current();
   const VehicleController* bus = status.bus.Get();
-  const bool running = status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding;
-  if (!bus || !running || !status.hasTarget) {
+  if (!bus || !status.IsRunning() || !status.hasTarget) {
     route_.clear();
     plannedTarget_ = false;
   } else {
@@ -97,8 +96,7 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
     map.AddPolygon(quad, paved);
   }
 
-  const bool running = status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding;
-  if (running && status.hasTarget) {
+  if (status.IsRunning() && status.hasTarget) {
     // The way still to drive: from the bus on along the planned points.
     if (!route_.empty()) {
       scratch_.clear();
