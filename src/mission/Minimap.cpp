@@ -107,10 +107,7 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
       for (size_t k = 0; k < strips_.Count(); ++k) map.AddStrip(strips_.Strip(k), {0.05f, 0.15f, 0.25f, 0.8f}, 11);
       for (size_t k = 0; k < strips_.Count(); ++k) map.AddStrip(strips_.Strip(k), RouteColor, 6);
     }
-    Color c = FinishColor;
-    if (status.stop < status.stops && !StopColors.empty()) {
-      c = StopColors[static_cast<size_t>(std::min<int>(status.stop, static_cast<int>(StopColors.size()) - 1))];
-    }
+    const Color c = Colors.ForTarget(status);
     const Vector2 at = view_.PinInside(view_.ToMap(status.target), 16);
     map.AddDisc(at, 15, Darker(c));
     map.AddDisc(at, 11, c);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "mission/TargetColors.h"
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
@@ -34,8 +35,7 @@ class Minimap : public Behaviour {
   float OffRouteMetres = 12.0f;       // the bus further than this from the way gets a new one
   float ReplanSeconds = 1.0f;         // at most one new plan in this much game time
   Color RouteColor{0.3f, 0.85f, 1.0f, 1};
-  std::vector<Color> StopColors{{1.0f, 0.8f, 0.1f, 1}};  // by stop index, as the beacon's
-  Color FinishColor{0.25f, 1.0f, 0.4f, 1};
+  TargetColors Colors;                // the target's colour, as the beacon's
 
   // The way planned last, world points; empty when there is none.
   const std::vector<Vector3>& Route() const { return route_; }
