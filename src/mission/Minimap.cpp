@@ -47,12 +47,22 @@ float Minimap::Advance(Vector3 bus) {
   return best;
 }
 
-bool Minimap::NeedsPlan(const MissionStatus& status, Vector3 bus) {
-  if (!plannedTarget_ || plannedStop_ != status.stop || FlatDistance(plannedFor_, status.target) > 1.0f) return true;
-  const float off = Advance(bus);
+bool Minimap::IsPlannedFor(const MissionStatus& status) const {
+  return plannedTarget_ && plannedStop_ == status.stop && !(FlatDistance(plannedFor_, status.target) > 1.0f);
+}
+
+bool Minimap::IsDueForReplan(float offMetres) const {
   if (Time::GameTime() - lastPlan_ < ReplanSeconds) return false;
-  // No way was found last time (the bus may have moved to one), or the bus has left it.
-  return route_.empty() || off > OffRouteMetres;
+  return route_.empty() || offMetres > OffRouteMetres;
+}
+
+void Minimap::Plan(const MissionStatus& status, Vector3 bus, Vector3 forward) {
+  route_ = PlanRoute ? PlanRoute(bus, forward, status) : std::vector<Vector3>{};
+  along_ = 0;
+  plannedTarget_ = true;
+  plannedFor_ = status.target;
+  plannedStop_ = status.stop;
+  lastPlan_ = Time::GameTime();
 }
 
 void Minimap::LateUpdate() {
@@ -63,14 +73,8 @@ void Minimap::LateUpdate() {
     plannedTarget_ = false;
   } else {
     const Vector3 p = bus->GetTransform().Position();
-    if (NeedsPlan(status, p)) {
-      route_ = PlanRoute ? PlanRoute(p, bus->GetTransform().Forward(), status) : std::vector<Vector3>{};
-      along_ = 0;
-      plannedTarget_ = true;
-      plannedFor_ = status.target;
-      plannedStop_ = status.stop;
-      lastPlan_ = Time::GameTime();
-    }
+    // A new target gets its way at once; a bus that has left the way gets a new one in time.
+    if (!IsPlannedFor(status) || IsDueForReplan(Advance(p))) Plan(status, p, bus->GetTransform().Forward());
   }
   if (Shown()) {
     Draw(status, bus ? bus->GetTransform().Position() : view_.centre,
@@ -88,7 +92,7 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
 
   // The streets, cut to the map (they are upright rectangles, so cutting is a clamp).
   const Color paved{0.55f, 0.58f, 0.63f, 0.95f};
-  for (const Ground& g : Streets) {
+  for (const StreetRect& g : Streets) {
     const Vector2 a = view_.ToMap({g.minX, 0, g.minZ}), b = view_.ToMap({g.maxX, 0, g.maxZ});
     if (b.x < -h.x || a.x > h.x || b.y < -h.y || a.y > h.y) continue;
     const float x0 = std::max(a.x, -h.x), x1 = std::min(b.x, h.x), y0 = std::max(a.y, -h.y), y1 = std::min(b.y, h.y);

@@ -21,12 +21,13 @@ struct MissionStatus;
 
 class Minimap : public Behaviour {
  public:
-  struct Ground {
-    float minX, minZ, maxX, maxZ;  // world metres
+  // A paved street's upright rectangle, world metres.
+  struct StreetRect {
+    float minX, minZ, maxX, maxZ;
   };
 
   Handle<Sketch> Map;
-  std::vector<Ground> Streets;  // the paved streets, as the city builder lays them
+  std::vector<StreetRect> Streets;  // as the city builder lays them
   // Plans the way from the bus (its position and forward, world) to the mission's target and
   // on through what is left of the mission, as points along the lanes; empty when there is no
   // way. Set by the scene's builder, which knows the city.
@@ -49,7 +50,12 @@ class Minimap : public Behaviour {
   void LateUpdate() override;
 
  private:
-  bool NeedsPlan(const MissionStatus& status, Vector3 bus);
+  // The way was planned to the target and the stop the status drives to now.
+  bool IsPlannedFor(const MissionStatus& status) const;
+  // The bus `offMetres` from the way: time to plan again, since no way was found last time (the
+  // bus may have moved to one) or the bus has left it; at most once every ReplanSeconds.
+  bool IsDueForReplan(float offMetres) const;
+  void Plan(const MissionStatus& status, Vector3 bus, Vector3 forward);
   // Moves `along_` to the route point nearest the bus; returns how far off it the bus is, metres.
   float Advance(Vector3 bus);
   void Draw(const MissionStatus& status, Vector3 bus, Vector3 forward);
