@@ -76,14 +76,24 @@ void Minimap::LateUpdate() {
     // A new target gets its way at once; a bus that has left the way gets a new one in time.
     if (!IsPlannedFor(status) || IsDueForReplan(Advance(p))) Plan(status, p, bus->GetTransform().Forward());
   }
-  if (Shown()) {
-    Draw(status, bus ? bus->GetTransform().Position() : view_.centre,
-         bus ? bus->GetTransform().Forward() : Vector3::Forward());
+  if (!Shown()) return;
+  Sketch* map = Map.Get();
+  if (painted_ != map) {
+    map->SetPainter([self = Handle<Minimap>(*this)](Sketch& sketch) {
+      if (Minimap* m = self.Get()) m->Draw(sketch);
+    });
+    painted_ = map;
   }
+  picture_.bus = bus ? bus->GetTransform().Position() : view_.centre;
+  picture_.forward = bus ? bus->GetTransform().Forward() : Vector3::Forward();
+  picture_.target = status.IsRunning() && status.hasTarget;
+  picture_.targetAt = status.target;
+  picture_.targetColor = Colors.ForTarget(status);
+  map->MarkStale();
 }
 
-void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
-  Sketch& map = *Map.Get();
+void Minimap::Draw(Sketch& map) {
+  const Vector3 bus = picture_.bus, forward = picture_.forward;
   map.Clear();
   view_.halfSize = map.Size() * 0.5f;
   view_.metresPerPixel = MetresAcross / std::max(map.Size().x, 1.0f);
@@ -100,7 +110,7 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
     map.AddPolygon(quad, paved);
   }
 
-  if (status.IsRunning() && status.hasTarget) {
+  if (picture_.target) {
     // The way still to drive: from the bus on along the planned points.
     if (!route_.empty()) {
       scratch_.clear();
@@ -111,8 +121,8 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
       for (size_t k = 0; k < strips_.Count(); ++k) map.AddStrip(strips_.Strip(k), {0.05f, 0.15f, 0.25f, 0.8f}, 11);
       for (size_t k = 0; k < strips_.Count(); ++k) map.AddStrip(strips_.Strip(k), RouteColor, 6);
     }
-    const Color c = Colors.ForTarget(status);
-    const Vector2 at = view_.PinInside(view_.ToMap(status.target), 16);
+    const Color c = picture_.targetColor;
+    const Vector2 at = view_.PinInside(view_.ToMap(picture_.targetAt), 16);
     map.AddDisc(at, 15, Darker(c));
     map.AddDisc(at, 11, c);
   }

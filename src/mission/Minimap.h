@@ -4,7 +4,9 @@
 // when the bus leaves it; what the bus has driven of it is not drawn. The player's minimap key
 // or button (ControlBindings) hides and shows it.
 // Draws into `Map` (a Sketch, best a child of this object: hiding the map hides that object and
-// this behaviour goes on reading the key) every LateUpdate, after the bus has moved.
+// this behaviour goes on reading the key). Each LateUpdate, after the bus has moved, it takes
+// down what the picture shows and marks the sketch stale; the picture is drawn when it is read
+// (Sketch's painter), so a run without a window, which never reads it, never draws it.
 #pragma once
 
 #include <functional>
@@ -40,7 +42,7 @@ class Minimap : public Behaviour {
 
   // The way planned last, world points; empty when there is none.
   const std::vector<Vector3>& Route() const { return route_; }
-  // The projection used for the last drawing.
+  // The projection used for the last drawing (the last time the picture was read).
   const MapView& View() const { return view_; }
   bool Shown() const;
   void Show(bool on);
@@ -50,6 +52,14 @@ class Minimap : public Behaviour {
   void LateUpdate() override;
 
  private:
+  // What the next drawing shows, as the last LateUpdate found it.
+  struct Picture {
+    Vector3 bus, forward;  // world
+    bool target = false;   // a running mission's target, with the way to it
+    Vector3 targetAt;      // world
+    Color targetColor;
+  };
+
   // The way was planned to the target and the stop the status drives to now.
   bool IsPlannedFor(const MissionStatus& status) const;
   // The bus `offMetres` from the way: time to plan again, since no way was found last time (the
@@ -58,7 +68,7 @@ class Minimap : public Behaviour {
   void Plan(const MissionStatus& status, Vector3 bus, Vector3 forward);
   // Moves `along_` to the route point nearest the bus; returns how far off it the bus is, metres.
   float Advance(Vector3 bus);
-  void Draw(const MissionStatus& status, Vector3 bus, Vector3 forward);
+  void Draw(Sketch& map);
 
   std::vector<Vector3> route_;
   size_t along_ = 0;          // the route point the bus has reached
@@ -67,6 +77,8 @@ class Minimap : public Behaviour {
   int plannedStop_ = -1;
   double lastPlan_ = -1e9;
   MapView view_;
+  Picture picture_;
+  Handle<Sketch> painted_;  // the sketch that has this minimap as its painter
   std::vector<Vector2> scratch_;
   MapStrips strips_;
 };
