@@ -9,6 +9,7 @@
 
 #include "content/DataCheck.h"
 #include "content/GameMeshes.h"
+#include "content/SceneParts.h"
 #include "mission/ForestMaker.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -39,12 +40,8 @@ constexpr float kOutskirtDepthM = 14.0f;  // the row of houses, deepest
 constexpr float kTreeSpacingM = 11.0f;    // along the verge
 constexpr int kBayArea = 1;  // navigation area of the stops' bays: passengers may walk there
 
-std::shared_ptr<Material> Mat(const char* name, Color c, float gloss = 0.1f) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Metallic", 0);
-  return m;
-}
+// The city's surfaces are matte unless they say otherwise.
+std::shared_ptr<Material> Mat(const char* name, Color c, float gloss = 0.1f) { return SceneParts::Paint(name, c, gloss); }
 
 struct Palette {
   std::shared_ptr<Material> grass = Mat("Grass", {0.36f, 0.55f, 0.27f, 1});

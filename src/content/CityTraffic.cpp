@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/SceneParts.h"
 #include "freedrive/TrafficManager.h"
 #include "game/GameTags.h"
 #include "platform/GameObject.h"
@@ -21,12 +22,8 @@ constexpr float kZebraM = 3.0f;      // the zebra crossing's depth beside each i
 constexpr float kStopLineM = 1.0f;   // a waiting car's front this far before the zebra
 constexpr float kLaneStartM = 0.5f;  // a car's back this far past the zebra where a lane starts
 
-std::shared_ptr<Material> Paint(const std::string& name, Color c, float gloss) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Metallic", 0.1f);
-  return m;
-}
+// The cars' surfaces share one slight metalness.
+std::shared_ptr<Material> Paint(const std::string& name, Color c, float gloss) { return SceneParts::Paint(name, c, gloss, 0.1f); }
 
 // A small car, nose toward +z, standing on y = 0. Slots: 0 paint, 1 glass, 2 tyres.
 std::shared_ptr<const Mesh> CarMesh(float length, float width) {

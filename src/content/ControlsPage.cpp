@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/MenuPalette.h"
 #include "content/UiFactory.h"
 #include "frontend/ControlsMenu.h"
 #include "game/ButtonNames.h"
@@ -10,13 +11,10 @@ namespace ControlsPage {
 
 namespace {
 
+using namespace MenuPalette;
 using namespace UiFactory;
 
-constexpr Color kYellow{0.98f, 0.74f, 0.16f, 1.0f};
-constexpr Color kSlate{0.32f, 0.36f, 0.46f, 1.0f};
 constexpr Color kCell{0.2f, 0.24f, 0.34f, 1.0f};
-constexpr Color kBox{0.1f, 0.12f, 0.18f, 0.97f};
-constexpr Color kGreen{0.22f, 0.66f, 0.34f, 1.0f};
 constexpr float kFirstRow = 300, kRowStep = 62;
 
 // A cell showing a key or button; its label is the text the menu keeps up to date.
@@ -33,7 +31,7 @@ ControlsMenu& Build() {
   ControlsMenu& menu = canvas.GetGameObject().AddComponent<ControlsMenu>();
   const Handle<ControlsMenu> h(menu);
   Panel& page = MakePanel(canvas, "ControlsPage", 0, 0, 1920, 1080, {0.0f, 0.0f, 0.0f, 0.7f});
-  Panel& box = MakePanel(page, "ControlsBox", 0, 0, 1300, 1010, kBox);
+  Panel& box = MakePanel(page, "ControlsBox", 0, 0, 1300, 1010, kDialogBox);
   MakeText(box, "ControlsTitle", "CONTROLS", 0, 445, 1000, 76, 56, kYellow);
   MakeText(box, "ControlsActionHeader", "ACTION", -380, 370, 440, 50, 30, kSlate);
   MakeText(box, "ControlsKeyHeader", "KEY", 40, 370, 330, 50, 30, kSlate);
@@ -64,7 +62,7 @@ ControlsMenu& Build() {
 
   // While it waits, the page is covered: no click or menu key reaches a cell.
   Panel& wait = MakePanel(page, "ControlsWaitPanel", 0, 0, 1920, 1080, {0.0f, 0.0f, 0.0f, 0.55f});
-  Panel& waitBox = MakePanel(wait, "ControlsWaitBox", 0, 0, 1200, 240, kBox);
+  Panel& waitBox = MakePanel(wait, "ControlsWaitBox", 0, 0, 1200, 240, kDialogBox);
   menu.WaitText = MakeText(waitBox, "ControlsWaitText", "", 0, 40, 1160, 60, 38, kYellow);
   MakeText(waitBox, "ControlsWaitHint", "Esc cancels; after 5 seconds nothing changes", 0, -50, 1160, 50, 30);
   wait.GetGameObject().SetActive(false);

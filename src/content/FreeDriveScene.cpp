@@ -31,13 +31,6 @@ namespace {
 
 constexpr float kSpawnHeightM = 0.6f;  // the bus drops onto its wheels
 
-template <class T>
-std::function<void()> Bind(T& target, void (T::*action)()) {
-  return [h = Handle<T>(target), action] {
-    if (T* t = h.Get()) (t->*action)();
-  };
-}
-
 void LoadThroughLoader(const char* scene) {
   if (LoadingManager* loader = LoadingManager::instance.Get()) loader->LoadScene(scene);
 }

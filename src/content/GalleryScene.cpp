@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/GameMeshes.h"
+#include "content/SceneParts.h"
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -31,24 +32,8 @@ namespace {
 
 using MaterialPtr = std::shared_ptr<Material>;
 
-MaterialPtr Paint(const std::string& name, Color c, float gloss = 0.3f, float metal = 0.0f) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Metallic", metal);
-  return m;
-}
-
-GameObject& Thing(const std::string& name, std::shared_ptr<const Mesh> mesh, std::vector<MaterialPtr> materials,
-                  Vector3 at, float yawDeg = 0, Transform* parent = nullptr) {
-  GameObject& o = GameObject::Create(name);
-  if (parent) o.GetTransform().SetParent(parent, false);
-  o.GetTransform().SetLocalPosition(at);
-  o.GetTransform().SetLocalEulerAngles({0, yawDeg, 0});
-  MeshRenderer& r = o.AddComponent<MeshRenderer>();
-  r.SetMesh(std::move(mesh));
-  r.SetSharedMaterials(std::move(materials));
-  return o;
-}
+using SceneParts::Paint;
+using SceneParts::Thing;
 
 template <class W>
 W& Ui(GameObject& parent, const char* name, float x, float y, float w, float h) {

@@ -205,14 +205,17 @@ void BuildBriefing(Canvas& canvas) {
 
 // The colours of the targets, as their zones on the ground: the boarding stop, the parking stop
 // (a mission's second), the finish.
-const Color kStopColors[] = {{1.0f, 0.8f, 0.1f, 1}, {0.25f, 0.6f, 1.0f, 1}};
-const Color kFinishColor{0.25f, 1.0f, 0.4f, 1};
+TargetColors ZoneColors() {
+  TargetColors colors;
+  colors.stops = {{1.0f, 0.8f, 0.1f, 1}, {0.25f, 0.6f, 1.0f, 1}};
+  colors.finish = {0.25f, 1.0f, 0.4f, 1};
+  return colors;
+}
 
 TargetBeacon& BuildBeacon() {
   GameObject& object = GameObject::Create("TargetBeacon");
   TargetBeacon& beacon = object.AddComponent<TargetBeacon>();
-  beacon.StopColors.assign(std::begin(kStopColors), std::end(kStopColors));
-  beacon.FinishColor = kFinishColor;
+  beacon.Colors = ZoneColors();
   GameObject& look = GameObject::Create("BeaconLook");
   look.GetTransform().SetParent(&object.GetTransform(), false);
   auto part = [&look, &beacon](const char* name, std::shared_ptr<Mesh> mesh, float alpha, Vector3 at) -> GameObject& {
@@ -268,8 +271,7 @@ void BuildMinimap(Canvas& canvas) {
            -160, 280, 36, 24, {0.85f, 0.88f, 0.92f, 0.9f});
   for (const Rect2& r : CityBuilder::City().RoadRects()) minimap.Streets.push_back({r.minX, r.minZ, r.maxX, r.maxZ});
   minimap.PlanRoute = PlanRemainingRoute;
-  minimap.StopColors.assign(std::begin(kStopColors), std::end(kStopColors));
-  minimap.FinishColor = kFinishColor;
+  minimap.Colors = ZoneColors();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "content/CityBuilder.h"
 #include "content/ContentData.h"
 #include "content/GameMeshes.h"
+#include "content/SceneParts.h"
 #include "content/SoundSynth.h"
 #include "core/LevelHandler.h"
 #include "freedrive/TrafficKeepOut.h"
@@ -58,10 +59,7 @@ constexpr float kChassisClearance = 0.45f;  // metres from the ground to the bot
 constexpr float kCurbHeight = 0.15f;
 
 std::shared_ptr<Material> Mat(const std::string& name, Color c, float gloss = 0.2f, float metal = 0) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Metallic", metal);
-  return m;
+  return SceneParts::Paint(name, c, gloss, metal);
 }
 
 GameObject& Child(const std::string& name, GameObject& parent, Vector3 localPosition) {

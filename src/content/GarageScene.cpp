@@ -11,6 +11,8 @@
 #include "content/GameMeshes.h"
 #include "content/GarageLayout.h"
 #include "content/LoaderPanel.h"
+#include "content/MenuPalette.h"
+#include "content/SceneParts.h"
 #include "content/SoundSynth.h"
 #include "content/UiFactory.h"
 #include "frontend/LoadingManager.h"
@@ -36,43 +38,16 @@ namespace GarageScene {
 
 namespace {
 
+using namespace MenuPalette;
 using namespace UiFactory;
+using SceneParts::Paint;
+using SceneParts::Thing;
 using MaterialPtr = std::shared_ptr<Material>;
 
-constexpr Color kYellow{0.98f, 0.74f, 0.16f, 1.0f};
-constexpr Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
-constexpr Color kGreen{0.22f, 0.66f, 0.34f, 1.0f};
-constexpr Color kSlate{0.32f, 0.36f, 0.46f, 1.0f};
 constexpr Color kBox{0.08f, 0.09f, 0.14f, 0.88f};
 constexpr Color kClearBox{0.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr float kTurntableHeight = 0.3f;  // metres; the spawn point stands on it
-
-template <class T>
-std::function<void()> Bind(T& target, void (T::*action)()) {
-  return [h = Handle<T>(target), action] {
-    if (T* t = h.Get()) (t->*action)();
-  };
-}
-
-MaterialPtr Paint(const std::string& name, Color c, float gloss = 0.2f, float metal = 0.0f) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Metallic", metal);
-  return m;
-}
-
-GameObject& Thing(const std::string& name, std::shared_ptr<const Mesh> mesh, std::vector<MaterialPtr> materials,
-                  Vector3 position, float yawDegrees = 0, Transform* parent = nullptr) {
-  GameObject& o = GameObject::Create(name);
-  if (parent) o.GetTransform().SetParent(parent, false);
-  o.GetTransform().SetLocalPosition(position);
-  o.GetTransform().SetLocalEulerAngles({0, yawDegrees, 0});
-  MeshRenderer& r = o.AddComponent<MeshRenderer>();
-  r.SetMesh(std::move(mesh));
-  r.SetSharedMaterials(std::move(materials));
-  return o;
-}
 
 // The materials of every bus, shared by the bus on show, the paint shop and the tints.
 struct BusMaterials {

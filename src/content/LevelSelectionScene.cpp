@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/LoaderPanel.h"
+#include "content/MenuPalette.h"
 #include "content/MenuSprites.h"
 #include "content/MissionMapData.h"
 #include "content/SoundSynth.h"
@@ -20,24 +21,15 @@ namespace LevelSelectionScene {
 
 namespace {
 
+using namespace MenuPalette;
 using namespace UiFactory;
 
-constexpr Color kYellow{0.98f, 0.74f, 0.16f, 1.0f};
-constexpr Color kSlate{0.32f, 0.36f, 0.46f, 1.0f};
-constexpr Color kGreen{0.22f, 0.66f, 0.34f, 1.0f};
 constexpr float kPageWidth = 1500;   // the map of one district
 constexpr float kPageHeight = 700;
 constexpr float kPinSize = 180;      // a mission's button
 constexpr float kRingSize = 240;     // the selection ring around it
 constexpr float kStarSize = 34;
 constexpr const char* kRingName = "SelectedMission";
-
-template <class T>
-std::function<void()> Bind(T& target, void (T::*action)()) {
-  return [h = Handle<T>(target), action] {
-    if (T* t = h.Get()) (t->*action)();
-  };
-}
 
 // Each district gets its own street pattern, so turning a page reads as moving across town.
 void BuildStreets(Panel& page, int pageIndex) {

@@ -6,6 +6,7 @@
 #include "content/ControlsPage.h"
 #include "content/LoaderPanel.h"
 #include "content/MenuLinks.h"
+#include "content/MenuPalette.h"
 #include "content/MenuSprites.h"
 #include "content/PromotionWidgets.h"
 #include "content/SoundSynth.h"
@@ -21,24 +22,12 @@ namespace MainMenuScene {
 
 namespace {
 
+using namespace MenuPalette;
 using namespace UiFactory;
 
-constexpr Color kYellow{0.98f, 0.74f, 0.16f, 1.0f};
-constexpr Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
-constexpr Color kGreen{0.22f, 0.66f, 0.34f, 1.0f};
-constexpr Color kSlate{0.32f, 0.36f, 0.46f, 1.0f};
-constexpr Color kBox{0.1f, 0.12f, 0.18f, 0.97f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
 constexpr Color kHub{0.62f, 0.62f, 0.66f, 1.0f};
-
-// Binds a button to an action of a behaviour that may be gone by the time it is pressed.
-template <class T>
-std::function<void()> Bind(T& target, void (T::*action)()) {
-  return [h = Handle<T>(target), action] {
-    if (T* t = h.Get()) (t->*action)();
-  };
-}
 
 Button& Colored(Button& b, Color c) {
   b.color = c;
@@ -151,7 +140,7 @@ void BuildSettings(Canvas& canvas, MainMenuUI& menu, ControlsMenu& controls) {
 void BuildConsent(MainMenuUI& menu, bool haveLinks) {
   Canvas& canvas = MakeCanvas("ConsentCanvas", 40);
   Panel& panel = MakePanel(canvas, "PrivacyPolicyPanel", 0, 0, 1920, 1080, kDim);
-  Panel& box = MakePanel(panel, "ConsentBox", 0, 0, 1100, 640, kBox);
+  Panel& box = MakePanel(panel, "ConsentBox", 0, 0, 1100, 640, kDialogBox);
   MakeText(box, "ConsentTitle", "PRIVACY POLICY", 0, 240, 1000, 90, 64, kYellow);
   MakeText(box, "ConsentLine1", "Welcome to City Bus!", 0, 140, 1000, 50, 38);
   MakeText(box, "ConsentLine2", "The game keeps your progress on this device and shows adverts.", 0, 80, 1040, 50,
@@ -180,7 +169,7 @@ void BuildRateUs(const std::optional<MenuLinks>& links) {
   if (links) rate.StoreDetailsBase = links->StoreDetailsURL;
 
   Panel& panel = MakePanel(canvas, "Rate_UsPanel", 0, 0, 1920, 1080, kDim);
-  Panel& box = MakePanel(panel, "RateUsBox", 0, 0, 980, 600, kBox);
+  Panel& box = MakePanel(panel, "RateUsBox", 0, 0, 980, 600, kDialogBox);
   MakeText(box, "RateUsTitle", "ENJOYING CITY BUS?", 0, 215, 900, 90, 64, kYellow);
   MakeText(box, "RateUsLine", "Tap the stars to rate your ride", 0, 140, 900, 50, 36);
   for (int i = 0; i < RateUsScript::StarCount; ++i) {
@@ -205,7 +194,7 @@ void BuildRateUs(const std::optional<MenuLinks>& links) {
   panel.GetGameObject().SetActive(false);
   rate.Rate_UsPanel = panel.GetGameObject();
 
-  Panel& thanks = MakePanel(canvas, "RatingSubmittedPanel", 0, 0, 820, 300, kBox);
+  Panel& thanks = MakePanel(canvas, "RatingSubmittedPanel", 0, 0, 820, 300, kDialogBox);
   MakeText(thanks, "ThanksTitle", "THANK YOU!", 0, 50, 760, 90, 64, kYellow);
   MakeText(thanks, "ThanksLine", "Your rating helps us make the game better.", 0, -40, 780, 50, 34);
   thanks.GetGameObject().SetActive(false);

@@ -237,6 +237,8 @@ HouseAdvert& BuildHouseAdvert() {
   cover.GetGameObject().SetActive(false);
   advert.Cover = cover.GetGameObject();
   advert.CloseBtn = close;
+  advert.Headlines = {"Drive more with City Bus!"};  // when the designer file does not load
+  advert.RewardNote = "Watch to the end for your reward.";
   if (const MonetisationData* data = MonetisationData::Get()) {
     advert.AdvertSeconds = data->adverts.houseAdvertSeconds;
     advert.Headlines = data->adverts.houseAdvertHeadlines;

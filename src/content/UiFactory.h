@@ -10,6 +10,7 @@
 
 #include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/Handle.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -34,5 +35,13 @@ Image& MakeImage(Widget& parent, const std::string& name, float x, float y, floa
 Slider& MakeSlider(Widget& parent, const std::string& name, float x, float y, float w, float h);
 // The on-screen driving controls over the whole window, their corners kept at its corners.
 OnScreenControls& MakeDriveControls(Canvas& canvas);
+
+// A button's action that calls `action` of `target`, or nothing once `target` is gone.
+template <class T>
+std::function<void()> Bind(T& target, void (T::*action)()) {
+  return [h = Handle<T>(target), action] {
+    if (T* t = h.Get()) (t->*action)();
+  };
+}
 
 }  // namespace UiFactory

@@ -69,7 +69,7 @@ void GamePlayController::Update() {
   MissionStatus& status = MissionStatus::Edit();
   status.kills = KilledPassengers;
   if (isLevelFailed) status.phase = MissionStatus::Phase::Failed;
-  if (status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding) {
+  if (status.IsRunning()) {
     status.seconds += Time::DeltaTime();
   }
   // A reset faces the bus the way to where it is going.

@@ -8,6 +8,7 @@
 #include "frontend/LoadingManager.h"
 #include "game/SavedIndex.h"
 #include "game/SceneNames.h"
+#include "game/ScreenSound.h"
 #include "monetisation/AdsManager.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
@@ -20,15 +21,12 @@ namespace {
 void SetOpacity(Handle<Image>& image, float alpha) {
   if (Image* i = image.Get()) i->color.a = alpha;
 }
-void Show(Handle<GameObject>& object, bool on) {
-  if (GameObject* o = object.Get()) o->SetActive(on);
-}
 }  // namespace
 
 void gameplayUImanager::Start() {
   instance = this;
   runMission_ = SavedIndex::SelectedLevel("gameplay screen");
-  if (runMission_ == MissionRules::Last) Show(NextButton, false);
+  if (runMission_ == MissionRules::Last) SetShown(NextButton, false);
   // The controls choice shows the mode the driving controls really are in: a choice made in
   // an earlier run (a restart, the next mission) outlives that run's screen.
   const float modes[VehicleInputMode::kCount][4] = {{kChosenOpacity, kOtherOpacity, kOtherOpacity, kOtherOpacity},
@@ -38,22 +36,22 @@ void gameplayUImanager::Start() {
   const int mode = VehicleInputMode::Get();
   if (mode >= 0 && mode < VehicleInputMode::kCount) Highlight(modes[mode][0], modes[mode][1], modes[mode][2], modes[mode][3]);
   // The loader lifted the audio pause on the way in; a player who muted the game stays muted.
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
+  ScreenSound::FollowSavedChoice();
 }
 
 void gameplayUImanager::PauseButton() {
   if (leaving_) return;
   Time::SetTimeScale(0);
   AudioListener::SetPause(true);
-  Show(PausePanel, true);
+  SetShown(PausePanel, true);
 }
 
 void gameplayUImanager::Continue() {
   if (leaving_) return;
   Time::SetTimeScale(1);
   // Back to the player's own choice: a muted game stays muted after the pause.
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
-  Show(PausePanel, false);
+  ScreenSound::FollowSavedChoice();
+  SetShown(PausePanel, false);
 }
 
 void gameplayUImanager::ResetBus() {

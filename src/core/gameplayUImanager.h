@@ -50,7 +50,6 @@ class gameplayUImanager : public Behaviour {
 
   // An exit (restart, next, garage) has been asked for; every button now ignores presses.
   bool IsLeaving() const { return leaving_; }
-  int RunMission() const { return runMission_; }
 
  protected:
   void Start() override;

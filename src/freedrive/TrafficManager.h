@@ -75,8 +75,6 @@ class TrafficManager : public Behaviour {
   const std::vector<Car>& Cars() const { return cars_; }
   // The car holding each crossing, or -1.
   const std::vector<int>& CrossingHolders() const { return holders_; }
-  // Lanes a TrafficKeepOut closed when the cars were placed (true: closed), one per lane.
-  const std::vector<bool>& ClosedLanes() const { return closed_; }
 
  protected:
   void OnEnable() override;
@@ -126,7 +124,7 @@ class TrafficManager : public Behaviour {
 
   std::vector<Car> cars_;
   std::vector<int> holders_;
-  std::vector<bool> closed_;
+  std::vector<bool> closed_;  // by lane: a TrafficKeepOut closed it when the cars were placed
   // The people on foot this frame, by grid square (x, then z): a car looks only at those in
   // the squares round it. A square's side is as far as a driver looks, and a person's reach.
   std::vector<Person> people_;

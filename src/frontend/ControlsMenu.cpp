@@ -12,10 +12,6 @@ void SetText(const Handle<Text>& h, const std::string& text) {
   if (Text* t = h.Get(); t && t->text != text) t->text = text;
 }
 
-void SetShown(const Handle<GameObject>& h, bool on) {
-  if (GameObject* o = h.Get(); o && o->ActiveSelf() != on) o->SetActive(on);
-}
-
 }  // namespace
 
 void ControlsMenu::Start() { Show(); }

@@ -3,19 +3,12 @@
 #include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
 #include "game/SceneNames.h"
+#include "game/ScreenSound.h"
 #include "platform/Application.h"
 #include "platform/AudioListener.h"
 #include "platform/Debug.h"
 #include "platform/PreferenceStore.h"
 #include "platform/audio/AudioSystem.h"
-
-namespace {
-
-void SetShown(const Handle<GameObject>& o, bool shown) {
-  if (GameObject* g = o.Get()) g->SetActive(shown);
-}
-
-}  // namespace
 
 void MainMenuUI::Awake() {
   // Before any object of the menu starts, so the consent panel is never seen flickering.
@@ -41,14 +34,8 @@ void MainMenuUI::Update() {
   }
 }
 
-void MainMenuUI::Click() {
-  // A one-shot, so quick presses overlap and a press while muted is dropped, not saved up.
-  if (AudioSource* s = ClickSound.Get(); s && s->clip) s->PlayOneShot(s->clip);
-}
-
 void MainMenuUI::CheckSound() {
-  const bool muted = PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0));
-  AudioListener::SetPause(muted);
+  const bool muted = ScreenSound::FollowSavedChoice();
   // Without a sound device a switch would say "ON" over silence: say so instead.
   const bool device = AudioSystem::HasDevice();
   SetShown(SoundOffButton, device && muted);
@@ -67,7 +54,7 @@ void MainMenuUI::ShowQuality() {
 }
 
 void MainMenuUI::SetQuality(int level) {
-  Click();
+  ScreenSound::Click(ClickSound);
   QualitySettings::SetQualityLevel(level);
   ShowQuality();
 }
@@ -81,12 +68,12 @@ void MainMenuUI::LoadThroughLoader(const char* scene) {
 }
 
 void MainMenuUI::PlayButtonPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   LoadThroughLoader(SceneNames::Garage);
 }
 
 void MainMenuUI::SoundOnButtonPressed() {
-  Click();  // heard just before the pause falls
+  ScreenSound::Click(ClickSound);  // heard just before the pause falls
   AudioListener::SetPause(true);
   PreferenceStore::SetInt(PrefKeys::Sound, 1);
   SetShown(SoundOffButton, true);
@@ -109,39 +96,39 @@ void MainMenuUI::HighQualityButtonPressed() { SetQuality(HighQuality); }
 void MainMenuUI::UltraQualityButtonPressed() { SetQuality(UltraQuality); }
 
 void MainMenuUI::PrivacyPolicyAccept() {
-  Click();
+  ScreenSound::Click(ClickSound);
   PreferenceStore::SetInt(PrefKeys::PrivacyPolicy, 1);
   SetShown(PrivacyPolicyPanel, false);
 }
 
 void MainMenuUI::PrivacyPolicyReject() {
-  Click();
+  ScreenSound::Click(ClickSound);
   Application::Quit();
 }
 
 // Application::OpenURL opens only http and https addresses and says so for anything else.
 void MainMenuUI::PrivacyPolicyButtonPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   Application::OpenURL(PrivacyPolicyURL);
 }
 
 void MainMenuUI::TermsAndConditionsButtonPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   Application::OpenURL(TermsAndConditionsURL);
 }
 
 void MainMenuUI::MoreGamesButtonPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   Application::OpenURL(PlaystoreAccountURL);
 }
 
 void MainMenuUI::RateUsButtonPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   Application::OpenURL(StoreDetailsBase + Application::Identifier());
 }
 
 void MainMenuUI::TrafficSwitchPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   const bool on = PrefKeys::IsTrafficOn(PreferenceStore::GetInt(PrefKeys::Traffic, 0));
   PreferenceStore::SetInt(PrefKeys::Traffic, on ? 0 : 1);
   ShowTraffic();
@@ -155,6 +142,6 @@ void MainMenuUI::ShowTraffic() {
 }
 
 void MainMenuUI::FreeDriveButtonPressed() {
-  Click();
+  ScreenSound::Click(ClickSound);
   LoadThroughLoader(SceneNames::FreeDrive);
 }

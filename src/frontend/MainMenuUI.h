@@ -62,7 +62,6 @@ class MainMenuUI : public Behaviour {
   void Update() override;
 
  private:
-  void Click();
   void CheckSound();
   void ShowTraffic();
   void ShowQuality();

@@ -7,14 +7,6 @@
 #include "platform/Image.h"
 #include "platform/PreferenceStore.h"
 
-namespace {
-
-void SetShown(const Handle<GameObject>& o, bool shown) {
-  if (GameObject* g = o.Get()) g->SetActive(shown);
-}
-
-}  // namespace
-
 void RateUsScript::Start() {
   instance = this;
   assert(Stars.size() >= StarCount && "the rate-us dialog needs five star buttons");

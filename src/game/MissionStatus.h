@@ -38,6 +38,9 @@ struct MissionStatus {
   bool hasTarget = false;  // a zone to drive to: the next stop's, then the finish
   Vector3 target;          // its centre, world metres
 
+  // The mission is under way: the bus drives or boards (not over, not outside a mission).
+  bool IsRunning() const { return phase == Phase::Driving || phase == Phase::Boarding; }
+
   // The status of the mission running now.
   static const MissionStatus& Current();
   // For the mission's behaviours alone: the status they keep up to date.

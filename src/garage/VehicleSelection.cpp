@@ -5,7 +5,7 @@
 #include "game/PrefKeys.h"
 #include "frontend/LoadingManager.h"
 #include "game/SceneNames.h"
-#include "platform/AudioListener.h"
+#include "game/ScreenSound.h"
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Object.h"
@@ -13,10 +13,6 @@
 #include "platform/Time.h"
 
 namespace {
-
-void SetShown(const Handle<GameObject>& o, bool shown) {
-  if (GameObject* g = o.Get()) g->SetActive(shown);
-}
 
 void SetText(const Handle<Text>& t, const std::string& text) {
   if (Text* label = t.Get(); label && label->text != text) label->text = text;
@@ -40,18 +36,9 @@ bool VehicleSelection::IsOwned(int vehicle) const {
 void VehicleSelection::OnEnable() {
   instance = this;
   Time::SetTimeScale(1.0f);
-  CheckSound();
+  ScreenSound::FollowSavedChoice();
   StartFunctionCall();
   ShowCar();
-}
-
-void VehicleSelection::Click() {
-  // A one-shot, so quick presses overlap and a press while muted is dropped, not saved up.
-  if (AudioSource* s = ClickSound.Get(); s && s->clip) s->PlayOneShot(s->clip);
-}
-
-void VehicleSelection::CheckSound() {
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
 }
 
 void VehicleSelection::StartFunctionCall() {
@@ -106,7 +93,7 @@ void VehicleSelection::Update() {
 }
 
 void VehicleSelection::LeftBtnFun() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (carindex >= 1) {
     --carindex;
     ShowCar();
@@ -121,7 +108,7 @@ void VehicleSelection::LeftBtnFun() {
 }
 
 void VehicleSelection::RightBtnFun() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (carindex < VehicleCount() - 1) {
     ++carindex;
     ShowCar();
@@ -170,7 +157,7 @@ void VehicleSelection::RefreshPriceBlock() {
 }
 
 void VehicleSelection::BuyBtn() {
-  Click();
+  ScreenSound::Click(ClickSound);
   const int balance = PreferenceStore::GetInt(PrefKeys::Earning, 0);
   const int price = At(Price, carindex);
   if (balance >= price) {
@@ -192,7 +179,7 @@ TimedRoutine VehicleSelection::WarningDelay() {
 }
 
 void VehicleSelection::SelectBtn() {
-  Click();
+  ScreenSound::Click(ClickSound);
   PreferenceStore::SetInt(PrefKeys::SelectedCar, carindex);
   if (LoadingManager* loader = LoadingManager::instance.Get()) {
     loader->LoadScene(SceneNames::LevelSelection);
@@ -202,7 +189,7 @@ void VehicleSelection::SelectBtn() {
 }
 
 void VehicleSelection::BackToMainMenu() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (LoadingManager* loader = LoadingManager::instance.Get()) {
     loader->LoadScene(SceneNames::MainMenu);
   } else {
@@ -221,5 +208,5 @@ void VehicleSelection::SetRedColor() { Tint({1, 0, 0, 1}); }
 void VehicleSelection::SetGreenColor() { Tint({0, 1, 0, 1}); }
 void VehicleSelection::SetWhiteColor() { Tint({1, 1, 1, 1}); }
 
-void VehicleSelection::WatchVideo() { Click(); }
+void VehicleSelection::WatchVideo() { ScreenSound::Click(ClickSound); }
 

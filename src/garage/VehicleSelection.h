@@ -67,8 +67,6 @@ class VehicleSelection : public Behaviour {
   void Update() override;
 
  private:
-  void Click();
-  void CheckSound();
   void StartFunctionCall();
   void ShowCar();
   void RefreshPriceBlock();

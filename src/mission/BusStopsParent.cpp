@@ -54,7 +54,7 @@ void BusStopsParent::Update() {
       }
     }
   }
-  if (status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding) {
+  if (status.IsRunning()) {
     const VehicleController* bus = status.bus.Get();
     const Rigidbody* body = bus ? bus->GetComponent<Rigidbody>() : nullptr;
     status.phase = body && body->IsKinematic() ? MissionStatus::Phase::Boarding : MissionStatus::Phase::Driving;

@@ -2,16 +2,14 @@
 // mission completes, once per run.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "mission/ZonePoint.h"
 
-class FinishPoint : public Behaviour {
+class FinishPoint : public ZonePoint {
  public:
   bool IsCompleted() const { return completed_; }
 
  protected:
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnBusStay(Collider& bus) override;
 
  private:
   bool completed_ = false;

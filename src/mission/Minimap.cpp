@@ -47,40 +47,53 @@ float Minimap::Advance(Vector3 bus) {
   return best;
 }
 
-bool Minimap::NeedsPlan(const MissionStatus& status, Vector3 bus) {
-  if (!plannedTarget_ || plannedStop_ != status.stop || FlatDistance(plannedFor_, status.target) > 1.0f) return true;
-  const float off = Advance(bus);
+bool Minimap::IsPlannedFor(const MissionStatus& status) const {
+  return plannedTarget_ && plannedStop_ == status.stop && !(FlatDistance(plannedFor_, status.target) > 1.0f);
+}
+
+bool Minimap::IsDueForReplan(float offMetres) const {
   if (Time::GameTime() - lastPlan_ < ReplanSeconds) return false;
-  // No way was found last time (the bus may have moved to one), or the bus has left it.
-  return route_.empty() || off > OffRouteMetres;
+  return route_.empty() || offMetres > OffRouteMetres;
+}
+
+void Minimap::Plan(const MissionStatus& status, Vector3 bus, Vector3 forward) {
+  route_ = PlanRoute ? PlanRoute(bus, forward, status) : std::vector<Vector3>{};
+  along_ = 0;
+  plannedTarget_ = true;
+  plannedFor_ = status.target;
+  plannedStop_ = status.stop;
+  lastPlan_ = Time::GameTime();
 }
 
 void Minimap::LateUpdate() {
   const MissionStatus& status = MissionStatus::Current();
   const VehicleController* bus = status.bus.Get();
-  const bool running = status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding;
-  if (!bus || !running || !status.hasTarget) {
+  if (!bus || !status.IsRunning() || !status.hasTarget) {
     route_.clear();
     plannedTarget_ = false;
   } else {
     const Vector3 p = bus->GetTransform().Position();
-    if (NeedsPlan(status, p)) {
-      route_ = PlanRoute ? PlanRoute(p, bus->GetTransform().Forward(), status) : std::vector<Vector3>{};
-      along_ = 0;
-      plannedTarget_ = true;
-      plannedFor_ = status.target;
-      plannedStop_ = status.stop;
-      lastPlan_ = Time::GameTime();
-    }
+    // A new target gets its way at once; a bus that has left the way gets a new one in time.
+    if (!IsPlannedFor(status) || IsDueForReplan(Advance(p))) Plan(status, p, bus->GetTransform().Forward());
   }
-  if (Shown()) {
-    Draw(status, bus ? bus->GetTransform().Position() : view_.centre,
-         bus ? bus->GetTransform().Forward() : Vector3::Forward());
+  if (!Shown()) return;
+  Sketch* map = Map.Get();
+  if (painted_ != map) {
+    map->SetPainter([self = Handle<Minimap>(*this)](Sketch& sketch) {
+      if (Minimap* m = self.Get()) m->Draw(sketch);
+    });
+    painted_ = map;
   }
+  picture_.bus = bus ? bus->GetTransform().Position() : view_.centre;
+  picture_.forward = bus ? bus->GetTransform().Forward() : Vector3::Forward();
+  picture_.target = status.IsRunning() && status.hasTarget;
+  picture_.targetAt = status.target;
+  picture_.targetColor = Colors.ForTarget(status);
+  map->MarkStale();
 }
 
-void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
-  Sketch& map = *Map.Get();
+void Minimap::Draw(Sketch& map) {
+  const Vector3 bus = picture_.bus, forward = picture_.forward;
   map.Clear();
   view_.halfSize = map.Size() * 0.5f;
   view_.metresPerPixel = MetresAcross / std::max(map.Size().x, 1.0f);
@@ -89,7 +102,7 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
 
   // The streets, cut to the map (they are upright rectangles, so cutting is a clamp).
   const Color paved{0.55f, 0.58f, 0.63f, 0.95f};
-  for (const Ground& g : Streets) {
+  for (const StreetRect& g : Streets) {
     const Vector2 a = view_.ToMap({g.minX, 0, g.minZ}), b = view_.ToMap({g.maxX, 0, g.maxZ});
     if (b.x < -h.x || a.x > h.x || b.y < -h.y || a.y > h.y) continue;
     const float x0 = std::max(a.x, -h.x), x1 = std::min(b.x, h.x), y0 = std::max(a.y, -h.y), y1 = std::min(b.y, h.y);
@@ -97,8 +110,7 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
     map.AddPolygon(quad, paved);
   }
 
-  const bool running = status.phase == MissionStatus::Phase::Driving || status.phase == MissionStatus::Phase::Boarding;
-  if (running && status.hasTarget) {
+  if (picture_.target) {
     // The way still to drive: from the bus on along the planned points.
     if (!route_.empty()) {
       scratch_.clear();
@@ -109,11 +121,8 @@ void Minimap::Draw(const MissionStatus& status, Vector3 bus, Vector3 forward) {
       for (size_t k = 0; k < strips_.Count(); ++k) map.AddStrip(strips_.Strip(k), {0.05f, 0.15f, 0.25f, 0.8f}, 11);
       for (size_t k = 0; k < strips_.Count(); ++k) map.AddStrip(strips_.Strip(k), RouteColor, 6);
     }
-    Color c = FinishColor;
-    if (status.stop < status.stops && !StopColors.empty()) {
-      c = StopColors[static_cast<size_t>(std::min<int>(status.stop, static_cast<int>(StopColors.size()) - 1))];
-    }
-    const Vector2 at = view_.PinInside(view_.ToMap(status.target), 16);
+    const Color c = picture_.targetColor;
+    const Vector2 at = view_.PinInside(view_.ToMap(picture_.targetAt), 16);
     map.AddDisc(at, 15, Darker(c));
     map.AddDisc(at, 11, c);
   }

@@ -4,12 +4,15 @@
 // when the bus leaves it; what the bus has driven of it is not drawn. The player's minimap key
 // or button (ControlBindings) hides and shows it.
 // Draws into `Map` (a Sketch, best a child of this object: hiding the map hides that object and
-// this behaviour goes on reading the key) every LateUpdate, after the bus has moved.
+// this behaviour goes on reading the key). Each LateUpdate, after the bus has moved, it takes
+// down what the picture shows and marks the sketch stale; the picture is drawn when it is read
+// (Sketch's painter), so a run without a window, which never reads it, never draws it.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "mission/TargetColors.h"
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
@@ -20,12 +23,13 @@ struct MissionStatus;
 
 class Minimap : public Behaviour {
  public:
-  struct Ground {
-    float minX, minZ, maxX, maxZ;  // world metres
+  // A paved street's upright rectangle, world metres.
+  struct StreetRect {
+    float minX, minZ, maxX, maxZ;
   };
 
   Handle<Sketch> Map;
-  std::vector<Ground> Streets;  // the paved streets, as the city builder lays them
+  std::vector<StreetRect> Streets;  // as the city builder lays them
   // Plans the way from the bus (its position and forward, world) to the mission's target and
   // on through what is left of the mission, as points along the lanes; empty when there is no
   // way. Set by the scene's builder, which knows the city.
@@ -34,12 +38,11 @@ class Minimap : public Behaviour {
   float OffRouteMetres = 12.0f;       // the bus further than this from the way gets a new one
   float ReplanSeconds = 1.0f;         // at most one new plan in this much game time
   Color RouteColor{0.3f, 0.85f, 1.0f, 1};
-  std::vector<Color> StopColors{{1.0f, 0.8f, 0.1f, 1}};  // by stop index, as the beacon's
-  Color FinishColor{0.25f, 1.0f, 0.4f, 1};
+  TargetColors Colors;                // the target's colour, as the beacon's
 
   // The way planned last, world points; empty when there is none.
   const std::vector<Vector3>& Route() const { return route_; }
-  // The projection used for the last drawing.
+  // The projection used for the last drawing (the last time the picture was read).
   const MapView& View() const { return view_; }
   bool Shown() const;
   void Show(bool on);
@@ -49,10 +52,23 @@ class Minimap : public Behaviour {
   void LateUpdate() override;
 
  private:
-  bool NeedsPlan(const MissionStatus& status, Vector3 bus);
+  // What the next drawing shows, as the last LateUpdate found it.
+  struct Picture {
+    Vector3 bus, forward;  // world
+    bool target = false;   // a running mission's target, with the way to it
+    Vector3 targetAt;      // world
+    Color targetColor;
+  };
+
+  // The way was planned to the target and the stop the status drives to now.
+  bool IsPlannedFor(const MissionStatus& status) const;
+  // The bus `offMetres` from the way: time to plan again, since no way was found last time (the
+  // bus may have moved to one) or the bus has left it; at most once every ReplanSeconds.
+  bool IsDueForReplan(float offMetres) const;
+  void Plan(const MissionStatus& status, Vector3 bus, Vector3 forward);
   // Moves `along_` to the route point nearest the bus; returns how far off it the bus is, metres.
   float Advance(Vector3 bus);
-  void Draw(const MissionStatus& status, Vector3 bus, Vector3 forward);
+  void Draw(Sketch& map);
 
   std::vector<Vector3> route_;
   size_t along_ = 0;          // the route point the bus has reached
@@ -61,6 +77,8 @@ class Minimap : public Behaviour {
   int plannedStop_ = -1;
   double lastPlan_ = -1e9;
   MapView view_;
+  Picture picture_;
+  Handle<Sketch> painted_;  // the sketch that has this minimap as its painter
   std::vector<Vector2> scratch_;
   MapStrips strips_;
 };

@@ -6,25 +6,14 @@
 #include "platform/PreferenceStore.h"
 #include "platform/physics/Collider.h"
 
-void ParkingPoint::OnTriggerEnter(Collider& other) {
-  if (!ZoneRing::IsPlayerBody(other)) return;
-  ZoneRing::Enter();
-}
-
-void ParkingPoint::OnTriggerExit(Collider& other) {
-  if (!ZoneRing::IsPlayerBody(other)) return;
-  ZoneRing::Exit();
-}
-
-void ParkingPoint::OnTriggerStay(Collider& other) {
-  if (!ZoneRing::IsPlayerBody(other)) return;
+void ParkingPoint::OnBusStay(Collider& bus) {
   BusStopScript* stop = BusStopScript::OfParent(GetGameObject());
   // Two passes a notification; a full ring completes in the first, and again on every
   // notification while the bus stays.
   if (ZoneRing::Advance() >= 1.0f) {
     ZoneRing::Hide();
     if (stop) {
-      stop->playercar = other.GetGameObject();
+      stop->playercar = bus.GetGameObject();
       PreferenceStore::SetInt(PrefKeys::BusStopKey(stop->busStopIndex), 1);
       stop->SendPassengers();
     }

@@ -2,11 +2,9 @@
 // recorded as served and its passengers walk to the bus, which stays free to move.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "mission/ZonePoint.h"
 
-class ParkingPoint : public Behaviour {
+class ParkingPoint : public ZonePoint {
  protected:
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnBusStay(Collider& bus) override;
 };

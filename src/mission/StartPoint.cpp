@@ -5,20 +5,10 @@
 #include "mission/ZoneRing.h"
 #include "platform/physics/Collider.h"
 
+void StartPoint::OnBusLeft() { isComplete = false; }
 
-void StartPoint::OnTriggerEnter(Collider& other) {
-  if (!ZoneRing::IsPlayerBody(other)) return;
-  ZoneRing::Enter();
-}
-
-void StartPoint::OnTriggerExit(Collider& other) {
-  if (!ZoneRing::IsPlayerBody(other)) return;
-  ZoneRing::Exit();
-  isComplete = false;
-}
-
-void StartPoint::OnTriggerStay(Collider& other) {
-  if (!ZoneRing::IsPlayerBody(other) || isComplete) return;
+void StartPoint::OnBusStay(Collider& bus) {
+  if (isComplete) return;
   if (ZoneRing::Advance() < 1.0f) return;
   isComplete = true;
   BusStopScript* stop = BusStopScript::OfParent(GetGameObject());
@@ -31,7 +21,7 @@ void StartPoint::OnTriggerStay(Collider& other) {
   // hears the bus leave).
   ZoneRing::StopSound();
   if (LevelHandler* level = LevelHandler::instance.Get()) level->GirlsInCar = true;
-  if (stop) stop->playercar = other.GetGameObject();
+  if (stop) stop->playercar = bus.GetGameObject();
   ZoneRing::FreezeBus(true);
   if (stop) stop->SendPassengers();
 }

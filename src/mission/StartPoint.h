@@ -2,14 +2,13 @@
 // cuts to the stop, the bus is frozen and the passengers walk to it.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "mission/ZonePoint.h"
 
-class StartPoint : public Behaviour {
+class StartPoint : public ZonePoint {
  public:
   bool isComplete = false;  // from completion until the bus leaves the zone
 
  protected:
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
+  void OnBusStay(Collider& bus) override;
+  void OnBusLeft() override;
 };

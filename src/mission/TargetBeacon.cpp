@@ -1,6 +1,5 @@
 #include "mission/TargetBeacon.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/MissionStatus.h"
@@ -15,14 +14,10 @@ void TargetBeacon::LateUpdate() {
   if (!showing_) return;
 
   GetTransform().SetPosition(status.target);
-  const int target = status.stop < status.stops ? status.stop : -1;
+  const int target = TargetColors::TargetStop(status);
   if (target != tintedFor_) {
     tintedFor_ = target;
-    if (target < 0 || StopColors.empty()) {
-      Tint(FinishColor);
-    } else {
-      Tint(StopColors[static_cast<size_t>(std::min<int>(target, static_cast<int>(StopColors.size()) - 1))]);
-    }
+    Tint(Colors.ForStop(target));
   }
   if (GameObject* chevron = Chevron.Get()) {
     const float phase = static_cast<float>(std::fmod(Time::GameTime(), static_cast<double>(BobSeconds))) / BobSeconds;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "mission/TargetColors.h"
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
@@ -21,8 +22,7 @@ class TargetBeacon : public Behaviour {
   Handle<GameObject> Chevron;  // bobs and turns over the zone
   // Tinted with the target's colour, each keeping its own alpha (the column faint, the chevron solid).
   std::vector<std::shared_ptr<Material>> Tinted;
-  std::vector<Color> StopColors;          // by stop index; stops past the list take the last
-  Color FinishColor{0.25f, 1.0f, 0.4f, 1};
+  TargetColors Colors;                    // the target's colour, as the minimap's
   float ChevronHeightMetres = 9.0f;       // over the ground of the zone
   float BobMetres = 0.6f;                 // up and down, each way
   float BobSeconds = 1.6f;                // one bob [Limit: > 0]

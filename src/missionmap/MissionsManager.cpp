@@ -9,6 +9,7 @@
 #include "frontend/LoadingManager.h"
 #include "game/SavedIndex.h"
 #include "game/SceneNames.h"
+#include "game/ScreenSound.h"
 #include "missionmap/NewMissionPulse.h"
 #include "platform/AudioListener.h"
 #include "platform/Button.h"
@@ -23,10 +24,6 @@ template <class T>
 T* At(const std::vector<Handle<T>>& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
   return list[static_cast<size_t>(index)].Get();
-}
-
-void SetShown(GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
 }
 
 void LoadThroughLoader(const char* scene) {
@@ -59,21 +56,12 @@ void MissionsManager::Start() {
   temp = 0;
   Time::SetTimeScale(1.0f);
   AudioListener::SetPause(false);
-  CheckSound();
+  ScreenSound::FollowSavedChoice();
   unlocked_ = CheckedUnlockedMission();  // read once, so a bad value gives one error line
   counter = unlocked_ / group;
   Debug::Log("Counter" + std::to_string(counter));
   CheckMissions();
   CheckHover();
-}
-
-void MissionsManager::Click() {
-  // A one-shot, so quick presses overlap and a press while muted is dropped, not saved up.
-  if (AudioSource* s = ClickSound.Get(); s && s->clip) s->PlayOneShot(s->clip);
-}
-
-void MissionsManager::CheckSound() {
-  AudioListener::SetPause(PrefKeys::IsSoundMuted(PreferenceStore::GetInt(PrefKeys::Sound, 0)));
 }
 
 void MissionsManager::CheckMissions() {
@@ -88,7 +76,7 @@ void MissionsManager::CheckMissions() {
       mission->SetActive(false);
       if (NewMissionPulse* pulse = mission->GetComponent<NewMissionPulse>()) pulse->SetEnabled(false);
     }
-    SetShown(page.MissionsParent.Get(), false);
+    SetShown(page.MissionsParent, false);
   }
 
   // Pass 2: faces from the progress; `temp` walks the mission indices.
@@ -106,7 +94,7 @@ void MissionsManager::CheckMissions() {
       if (temp == unlocked) {
         if (NewMissionPulse* pulse = mission->GetComponent<NewMissionPulse>()) pulse->SetEnabled(true);
         // The fixed bound 2 is the first page's last mission for pages of three.
-        if (unlocked <= 2) SetShown(PrevLevelsButton.Get(), false);
+        if (unlocked <= 2) SetShown(PrevLevelsButton, false);
       }
     }
   }
@@ -118,47 +106,47 @@ void MissionsManager::CheckMissions() {
 void MissionsManager::ShowPage(int page, bool allMissions) {
   if (page < 0 || page >= PageCount()) return;
   MissionParent& p = missionparent[static_cast<size_t>(page)];
-  SetShown(p.MissionsParent.Get(), true);
+  SetShown(p.MissionsParent, true);
   const int count = allMissions ? static_cast<int>(p.Missions.size())
                                 : std::min(group, static_cast<int>(p.Missions.size()));
-  for (int j = 0; j < count; ++j) SetShown(p.Missions[static_cast<size_t>(j)].Get(), true);
+  for (int j = 0; j < count; ++j) SetShown(p.Missions[static_cast<size_t>(j)], true);
 }
 
 void MissionsManager::SetPageShown(int page, bool shown) {
   if (page < 0 || page >= PageCount()) return;
-  SetShown(missionparent[static_cast<size_t>(page)].MissionsParent.Get(), shown);
+  SetShown(missionparent[static_cast<size_t>(page)].MissionsParent, shown);
 }
 
 void MissionsManager::CheckHover() {
-  for (const Handle<GameObject>& marker : Hover) SetShown(marker.Get(), false);
+  for (const Handle<GameObject>& marker : Hover) SetShown(marker, false);
   SetShown(At(Hover, CheckedSelectedLevel()), true);
 }
 
 void MissionsManager::ShowHover() { CheckHover(); }
 
 void MissionsManager::SelectLevel(int index) {
-  Click();
+  ScreenSound::Click(ClickSound);
   PreferenceStore::SetInt(PrefKeys::SelectedLevel, index);
   ShowHover();
 }
 
 void MissionsManager::PreviousLevels() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (counter != 0) {
     SetPageShown(counter, false);
     --counter;
     Debug::Log("Counter = " + std::to_string(counter));
     ShowPage(counter, true);
-    if (counter == 0) SetShown(PrevLevelsButton.Get(), false);
+    if (counter == 0) SetShown(PrevLevelsButton, false);
   } else {
     // No page before this one: the page on show stays.
-    SetShown(PrevLevelsButton.Get(), false);
+    SetShown(PrevLevelsButton, false);
   }
-  if (counter < PageCount() - 1) SetShown(NextLevelsButton.Get(), true);
+  if (counter < PageCount() - 1) SetShown(NextLevelsButton, true);
 }
 
 void MissionsManager::NextLevels() {
-  Click();
+  ScreenSound::Click(ClickSound);
   if (counter < PageCount() - 1) {
     SetPageShown(counter, false);
     ++counter;
@@ -166,17 +154,17 @@ void MissionsManager::NextLevels() {
     ShowPage(counter, true);
   }
   // On the last page nothing moves, and the page on show stays.
-  if (counter >= PageCount() - 1) SetShown(NextLevelsButton.Get(), false);
-  if (counter >= 1) SetShown(PrevLevelsButton.Get(), true);
+  if (counter >= PageCount() - 1) SetShown(NextLevelsButton, false);
+  if (counter >= 1) SetShown(PrevLevelsButton, true);
 }
 
 void MissionsManager::GoToGameplay() {
-  Click();
+  ScreenSound::Click(ClickSound);
   LoadThroughLoader(SceneNames::Gameplay);
 }
 
 void MissionsManager::BackToGarage() {
-  Click();
+  ScreenSound::Click(ClickSound);
   LoadThroughLoader(SceneNames::Garage);
 }
 

@@ -64,8 +64,6 @@ class MissionsManager : public Behaviour {
   void Start() override;
 
  private:
-  void Click();
-  void CheckSound();
   void CheckMissions();
   void CheckHover();
   void ShowHover();

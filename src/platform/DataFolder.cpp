@@ -16,16 +16,6 @@ namespace {
 
 std::filesystem::path gFolder;
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
-std::string Quoted(const std::filesystem::path& path) {
-  std::string text;
-  text.reserve(path.native().size() + 2);
-  text += '\'';
-  text += path.native();
-  text += '\'';
-  return text;
-}
-
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 constexpr int kTooLarge = -1;  // ReadWhole's result for a file over its byte limit
@@ -116,7 +106,7 @@ std::optional<Buffer> ReadFile(std::string_view name, std::size_t maxBytes = std
   if (file.empty()) return std::nullopt;
   Buffer buffer;
   if (const int error = ReadWhole(file, buffer, maxBytes); error != 0) {
-    Debug::LogError("cannot read " + Quoted(file) + ": " +
+    Debug::LogError("cannot read " + DataFolder::Quoted(file) + ": " +
                     (error == kTooLarge ? "larger than the " + std::to_string(maxBytes) + " bytes allowed"
                                         : ErrnoText(error)));
     return std::nullopt;
@@ -133,7 +123,7 @@ bool WriteFile(std::string_view name, const void* data, std::size_t size, bool f
   std::string temp = (gFolder / tempName).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    Debug::LogError("cannot write " + Quoted(file) + ": cannot create a temporary file: " + ErrnoText(errno));
+    Debug::LogError("cannot write " + DataFolder::Quoted(file) + ": cannot create a temporary file: " + ErrnoText(errno));
     return false;
   }
   int error = WriteWhole(fd, data, size);
@@ -142,11 +132,11 @@ bool WriteFile(std::string_view name, const void* data, std::size_t size, bool f
   if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.c_str());
-    Debug::LogError("cannot write " + Quoted(file) + ": " + ErrnoText(error));
+    Debug::LogError("cannot write " + DataFolder::Quoted(file) + ": " + ErrnoText(error));
     return false;
   }
   if (const int syncError = flush ? SyncFolder(gFolder) : 0; syncError != 0) {
-    Debug::LogError("wrote " + Quoted(file) + " but cannot flush its folder: " + ErrnoText(syncError));
+    Debug::LogError("wrote " + DataFolder::Quoted(file) + " but cannot flush its folder: " + ErrnoText(syncError));
     return false;
   }
   return true;
@@ -194,6 +184,16 @@ bool DataFolder::Prepare(const std::filesystem::path& dir, std::string& error) {
 void DataFolder::Use(const std::filesystem::path& dir) { gFolder = dir; }
 
 const std::filesystem::path& DataFolder::Path() { return gFolder; }
+
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
+std::string DataFolder::Quoted(const std::filesystem::path& path) {
+  std::string text;
+  text.reserve(path.native().size() + 2);
+  text += '\'';
+  text += path.native();
+  text += '\'';
+  return text;
+}
 
 bool DataFolder::IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&

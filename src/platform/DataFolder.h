@@ -47,4 +47,6 @@ class DataFolder {
 
   // True for a name the file operations accept.
   static bool IsPlainName(std::string_view name);
+  // `path` between single quotes, as every error line about a file of the game quotes it.
+  static std::string Quoted(const std::filesystem::path& path);
 };

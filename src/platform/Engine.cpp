@@ -356,22 +356,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   GameObject& root = object.GetTransform().Root().GetGameObject();
   Scene* from = root.scene_;
   if (from == persistent_.get()) return;
-  std::vector<GameObject*> tree;
-  std::vector<Transform*> stack{&root.GetTransform()};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    tree.push_back(&t->GetGameObject());
-    for (Transform* c : t->Children()) stack.push_back(c);
-  }
-  for (GameObject* o : tree) {
-    auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
-                           [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
-    if (it == from->objects_.end()) continue;
-    persistent_->objects_.push_back(std::move(*it));
-    from->objects_.erase(it);
-    o->scene_ = persistent_.get();
-  }
+  from->MoveTree(root, *persistent_);
   RefreshHierarchy(root);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Handle.h"
+#include "platform/Scene.h"
 
 GameObject::GameObject(std::string name, Scene& scene) : transform_(*this), scene_(&scene) {
   SetName(std::move(name));
@@ -53,40 +54,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::OnParentChanged() {
   // A child follows its parent's scene, so the whole tree loads and unloads together.
   Transform* parent = transform_.Parent();
-  if (parent && parent->GetGameObject().scene_ != scene_) {
-    Scene* to = parent->GetGameObject().scene_;
-    Scene* from = scene_;
-    std::vector<GameObject*> tree;
-    std::vector<Transform*> stack{&transform_};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      tree.push_back(&t->GetGameObject());
-      for (Transform* c : t->Children()) stack.push_back(c);
-    }
-    for (GameObject* o : tree) {
-      for (auto it = from->objects_.begin(); it != from->objects_.end(); ++it) {
-        if (it->get() == o) {
-          to->objects_.push_back(std::move(*it));
-          from->objects_.erase(it);
-          break;
-        }
-      }
-      o->scene_ = to;
-    }
-  }
+  if (parent && parent->GetGameObject().scene_ != scene_) scene_->MoveTree(*this, *parent->GetGameObject().scene_);
   Engine::Current().RefreshHierarchy(*this);
   // Tell the moved tree; walk a copy, a callback may change it.
   std::vector<Component*> heard;
-  std::vector<Transform*> stack{&transform_};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    for (const auto& c : t->GetGameObject().components_) {
+  transform_.VisitTree([&heard](Transform& t) {
+    for (const auto& c : t.GetGameObject().components_) {
       if (c->enabledCalled_) heard.push_back(c.get());
     }
-    for (Transform* child : t->Children()) stack.push_back(child);
-  }
+  });
   for (Component* c : heard) {
     Handle<Component> live(c);
     if (live && c->enabledCalled_) c->OnTransformParentChanged();

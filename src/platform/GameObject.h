@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Transform.h"
 
@@ -118,3 +119,9 @@ class GameObject final : public Object {
   bool dead_ = false;  // every component has had OnDestroy; freed at the end of the frame
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Shows or hides the object behind `object` (its SetActive); nothing once it is gone. For the
+// screens, which keep their panels and buttons as handles.
+inline void SetShown(const Handle<GameObject>& object, bool shown) {
+  if (GameObject* o = object.Get()) o->SetActive(shown);
+}

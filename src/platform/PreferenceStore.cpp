@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/DataFolder.h"
 #include "platform/Debug.h"
 
 namespace {
@@ -39,15 +40,7 @@ constexpr const char* UpsertSql = "INSERT OR REPLACE INTO prefs (key, kind, valu
 constexpr const char* RemoveAllSql = "DELETE FROM prefs";
 constexpr const char* SelectSql = "SELECT key, kind, value FROM prefs";
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
-std::string Quoted(const std::filesystem::path& path) {
-  std::string text;
-  text.reserve(path.native().size() + 2);
-  text += '\'';
-  text += path.native();
-  text += '\'';
-  return text;
-}
+constexpr auto Quoted = &DataFolder::Quoted;  // error lines quote a path as the data folder's do
 
 std::string Describe(const std::filesystem::path& file) {
   return file.empty() ? std::string("the in-memory store") : Quoted(file);

@@ -24,6 +24,9 @@ class Scene {
  private:
   friend class Engine;
   friend class GameObject;
+  // Hands `root` and every object below it that this scene owns to `to`, which then owns them.
+  void MoveTree(GameObject& root, Scene& to);
+
   std::string name_;
   bool running_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -83,6 +83,10 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   // Direct child by name, or a path of names separated by '/'; nullptr when absent.
   Transform* Find(std::string_view path) const;
+  // Calls `visit(Transform&)` for this transform and every one below it, each parent before
+  // its children. `visit` must not change the hierarchy: collect what to change, then change it.
+  template <class F>
+  void VisitTree(F&& visit);
 
  private:
   friend class GameObject;
@@ -98,3 +102,14 @@ class Transform {
   Vector3 localScale_ = Vector3::One();
   std::uint64_t changedAt_ = ++changes_;  // the count when this one's own pose or parent changed
 };
+
+template <class F>
+void Transform::VisitTree(F&& visit) {
+  std::vector<Transform*> stack{this};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    visit(*t);
+    for (Transform* child : t->children_) stack.push_back(child);
+  }
+}

@@ -25,6 +25,7 @@
 #include "platform/GameObject.h"
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
+#include "platform/Sketch.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/Widget.h"
@@ -191,6 +192,37 @@ TEST_F(GameplayHud, TheMinimapShowsTheWayAlongTheStreetsAndPlansAgainWhenTheBusL
     Frames(1);
     EXPECT_EQ(minimap->Shown(), shown) << "M hides and shows it";
   }
+}
+
+TEST_F(GameplayHud, TheMinimapDrawsOnlyWhenItsPictureIsReadAndThenWhereTheBusIsNow) {
+  Start(0);
+  Minimap* minimap = Object::FindObjectOfType<Minimap>();
+  ASSERT_NE(minimap, nullptr);
+  ASSERT_TRUE(minimap->Shown());
+  const Sketch& map = *minimap->Map.Get();
+  Frames(2);
+  ASSERT_FALSE(map.Shapes().empty()) << "read: drawn";
+  const Vector3 drawnAt = minimap->View().centre;
+  EXPECT_LT(Flat(drawnAt, Bus()->GetTransform().Position()), 0.01f) << "round the bus";
+
+  // Moved, with no one reading the picture (as in a run without a window): it is not drawn.
+  const CityLayout& city = CityBuilder::City();
+  Bus()->GetTransform().SetPosition(city.LanePoint({3, 3}, {3, 2}, 0.5f) + Vector3{0, 0.2f, 0});
+  Bus()->GetComponent<Rigidbody>()->SetVelocity({});
+  Frames(30);
+  EXPECT_EQ(minimap->View().centre, drawnAt) << "not drawn while no one reads it";
+
+  // Read again: drawn at once round where the bus is now, the target in its stop's colour and
+  // the bus's arrow over everything.
+  const std::vector<Sketch::Shape>& shapes = map.Shapes();
+  EXPECT_LT(Flat(minimap->View().centre, Bus()->GetTransform().Position()), 0.01f);
+  const Color target = minimap->Colors.ForTarget(Status());
+  EXPECT_TRUE(std::any_of(shapes.begin(), shapes.end(), [&](const Sketch::Shape& shape) {
+    return shape.kind == Sketch::ShapeKind::Disc && shape.color == target;
+  })) << "the target's disc";
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_EQ(shapes.back().kind, Sketch::ShapeKind::Polygon);
+  EXPECT_EQ(shapes.back().color, Color::White()) << "the arrow is drawn last";
 }
 
 TEST_F(GameplayHud, TheNewFiguresAndTheMapStandClearOfEveryWidgetTheScreenAlreadyHad) {

@@ -2,6 +2,10 @@
 // main menu and the advert mediation of the splash with its house advert.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "content/MonetisationData.h"
 #include "content/PromotionWidgets.h"
 #include "monetisation/AdsManager.h"
@@ -10,8 +14,10 @@
 #include "monetisation/PromotionFixture.h"
 #include "monetisation/SelfCrossPromotionHandler.h"
 #include "platform/AudioListener.h"
+#include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/SceneManager.h"
+#include "platform/Text.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/HouseAdvert.h"
 #include "platform/ads/PrimaryVideoNetwork.h"
@@ -179,6 +185,35 @@ TEST_F(SplashAdverts, AShownAdvertCoversTheSceneLoadQuietsTheGameAndClosesAfterI
   EXPECT_FALSE(AdNetworks::IsShowing());
   Frames(1);
   EXPECT_GT(Time::GameTime(), gameTime) << "and runs on once it is closed";
+}
+
+TEST_F(SplashAdverts, TheHouseAdvertSaysTheDesignersHeadlinesInTurnAndARewardedOneSaysHowToEarnIt) {
+  ASSERT_TRUE(SceneManager::LoadScene("AdvertsSplash"));
+  Frames(1);
+  const std::vector<std::string>& headlines = MonetisationData::Get()->adverts.houseAdvertHeadlines;
+  ASSERT_GE(headlines.size(), 2u);
+  struct Shown {
+    const char* placement;
+    bool rewarded;
+  };
+  const Shown adverts[] = {{"video", false}, {"rewardedVideo", true}};
+  for (size_t i = 0; i < std::size(adverts); ++i) {
+    PrimaryVideoNetwork::SetReady(adverts[i].placement, true);
+    if (adverts[i].rewarded) {
+      Uncapped().ShowRewardedVideoAds();
+    } else {
+      Uncapped().ShowVideoAds();
+    }
+    ASSERT_TRUE(AdNetworks::IsShowing()) << adverts[i].placement;
+    const GameObject* headline = GameObject::Find("HouseAdvertHeadline");
+    ASSERT_NE(headline, nullptr);
+    const std::string reward = "\nWatch to the end for your reward.";
+    EXPECT_EQ(headline->GetComponent<Text>()->text, headlines[i] + (adverts[i].rewarded ? reward : ""))
+        << adverts[i].placement;
+    Seconds(MonetisationData::Get()->adverts.houseAdvertSeconds);
+    GameObject::Find("HouseAdvertClose")->GetComponent<Button>()->Press();
+    Frames(2 * AdNetworks::kCallbackFrames);
+  }
 }
 
 TEST_F(SplashAdverts, WithoutHouseAdvertsAShownAdvertEndsByItself) {

@@ -309,3 +309,31 @@ TEST_F(Objects, KeptObjectsSurviveSceneActivation) {
   EXPECT_NE(GameObject::Find("newcomer"), nullptr);
   EXPECT_EQ(SceneManager::ActiveSceneName(), "EngineTestEmpty");
 }
+
+TEST_F(Objects, AKeptObjectTakesItsWholeTreeAndATreeParentedUnderItLaterFollows) {
+  SceneManager::Register("EngineTestEmpty", [](SceneBuild&) {});
+  Engine& engine = Engine::Current();
+  Handle<GameObject> root = GameObject::Create("root");
+  Handle<GameObject> child = GameObject::Create("child");
+  Handle<GameObject> grandchild = GameObject::Create("grandchild");
+  child->GetTransform().SetParent(&root->GetTransform());
+  grandchild->GetTransform().SetParent(&child->GetTransform());
+  Handle<GameObject> stays = GameObject::Create("stays");
+  // Kept through the grandchild: the whole tree goes, from its root down.
+  Object::DontDestroyOnLoad(*grandchild);
+  EXPECT_EQ(engine.PersistentScene().ObjectCount(), 3);
+  EXPECT_EQ(engine.ActiveScene().ObjectCount(), 1) << "only 'stays' is left in the scene";
+
+  // A tree of the scene set under a kept object joins the kept set, children and all.
+  Handle<GameObject> later = GameObject::Create("later");
+  Handle<GameObject> laterChild = GameObject::Create("laterChild");
+  laterChild->GetTransform().SetParent(&later->GetTransform());
+  later->GetTransform().SetParent(&child->GetTransform());
+  EXPECT_EQ(engine.PersistentScene().ObjectCount(), 5);
+  EXPECT_EQ(engine.ActiveScene().ObjectCount(), 1);
+
+  ASSERT_TRUE(SceneManager::LoadScene("EngineTestEmpty"));
+  for (const Handle<GameObject>* kept : {&root, &child, &grandchild, &later, &laterChild}) EXPECT_TRUE(*kept);
+  EXPECT_FALSE(stays);
+  EXPECT_EQ(&laterChild->GetTransform().Root(), &root->GetTransform());
+}

@@ -19,7 +19,7 @@ void HouseAdvert::Show(const AdShow& show, AdNetworks::Done done) {
   Time::SetHeld(true);
   if (Text* headline = Headline.Get(); headline && !Headlines.empty()) {
     headline->text = Headlines[nextHeadline_++ % Headlines.size()];
-    if (show.rewarded) headline->text += "\nWatch to the end for your reward.";
+    if (show.rewarded && !RewardNote.empty()) headline->text += "\n" + RewardNote;
   }
   if (Button* close = CloseBtn.Get()) close->GetGameObject().SetActive(false);
   if (GameObject* cover = Cover.Get()) cover->SetActive(true);

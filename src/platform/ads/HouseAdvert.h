@@ -26,7 +26,8 @@ class HouseAdvert : public Behaviour {
   Handle<Text> Headline;            // what the advert says
   Handle<Text> Countdown;           // seconds until the close button shows
   Handle<Button> CloseBtn;          // hidden until the countdown ends
-  std::vector<std::string> Headlines = {"Drive more with City Bus!"};  // shown in turn
+  std::vector<std::string> Headlines;  // shown in turn; none leaves the headline as it is
+  std::string RewardNote;             // a second line under the headline of a rewarded advert
   float AdvertSeconds = 5.0f;       // real seconds before the close button shows [Limit: >= 0]
   float QuietVolume = 0.0f;         // master volume while the advert shows [Limit: 0..1]
 
