@@ -2,9 +2,10 @@
 // each a key pair, so each is only -1, 0 or 1, and the brake and the handbrake are one key each
 // (0 or 1); a finger changes a key at most every kChangeSeconds; and what the driver decides
 // reaches the keys kReactionSeconds later.
-// The autopilot's keyboard driver decides in analogue terms and gives its wishes here; the
-// keys follow them by pressing and releasing in turn, so that over a few changes each key is
-// down for the share of the time the wish asks (as a driver taps a key to hold a gentle turn).
+// The autopilot's route driver (RouteDriver), with a keyboard's hands, decides in analogue
+// terms and gives its wishes here; the keys follow them by pressing and releasing in turn, so
+// that over a few changes each key is down for the share of the time the wish asks (as a driver
+// taps a key to hold a gentle turn).
 #pragma once
 
 #include <deque>

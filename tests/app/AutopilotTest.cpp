@@ -2,8 +2,10 @@
 // store: what it writes to the save, and the event lines it prints on the way.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
+#include "MissionScene.h"
 #include "TestSupport.h"
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
@@ -11,6 +13,9 @@
 #include "game/PrefKeys.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/vehicle/PlayerDriver.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 
@@ -72,6 +77,46 @@ TEST_F(AutopilotRun, WithEnoughXpItBuysTheNextBusInTheGarageAndDrivesIt) {
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::SelectedCar, -1), 1);
   EXPECT_EQ(PreferenceStore::GetInt(PrefKeys::Earning, -1), 700 - 600 + 300);
   EXPECT_NE(pilot.Summary(1, 1).find("; spent 600 XP on buses, 400 XP left"), std::string::npos) << pilot.Summary(1, 1);
+}
+
+// The bus's one driver seat in the real mission: the autopilot's route driver takes it from
+// the player, and while it drives, the player's keys move nothing; when the autopilot goes,
+// the player has the wheel back.
+class AutopilotAtTheWheel : public MissionScene {
+ protected:
+  std::ostringstream out;
+
+  void Drive(Autopilot& pilot, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      pilot.Frame();
+      Frames(1);
+    }
+  }
+};
+
+TEST_F(AutopilotAtTheWheel, TheRouteDriverDrivesWhileThePlayerHoldsReverseAndGivesTheWheelBack) {
+  auto pilot = std::make_unique<Autopilot>(1, out);  // there as the mission's scene opens
+  StartMission(0, 1);
+  VehicleController* bus = Bus();
+  ASSERT_NE(bus, nullptr);
+  const std::shared_ptr<VehicleDriver> player = bus->Driver();
+  ASSERT_NE(dynamic_cast<PlayerDriver*>(player.get()), nullptr);
+
+  const Vector3 from = bus->GetTransform().Position();
+  InputFeed::Key(KeyCode::DownArrow, true);  // full reverse, all the while
+  Drive(*pilot, 12);
+  ASSERT_FALSE(pilot->Failed()) << pilot->Reason();
+  EXPECT_EQ(player->Drive(*bus).throttle, -1.0f) << "the player's keys ask for full reverse";
+  EXPECT_EQ(bus->Driver(), pilot->Driver()) << "the route driver sits in the one seat";
+  EXPECT_GT(Vector3::Distance(bus->GetTransform().Position(), from), 20.0f) << "it drove its route\n" << out.str();
+  EXPECT_GT(bus->ForwardSpeed(), 2.0f) << "forward, whatever the player's keys ask";
+
+  pilot.reset();
+  EXPECT_EQ(bus->Driver(), player) << "the player's driver is back in the seat";
+  Seconds(4);
+  EXPECT_EQ(bus->CurrentInput().throttle, -1.0f);
+  EXPECT_LT(bus->ForwardSpeed(), 0.0f) << "the player's reverse stops it and backs it up";
+  InputFeed::Key(KeyCode::DownArrow, false);
 }
 
 TEST(AutopilotFlags, TheKeyboardDriverIsAskedForWithTheAutoplayAndOnlyWithIt) {
