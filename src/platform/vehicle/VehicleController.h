@@ -58,7 +58,7 @@ class VehicleController : public Behaviour {
   VehicleTuning Tuning;           // read when the controller starts
 
   // Seats `driver` at the wheel in place of the one there (null: nobody, the controls at rest).
-  // Shared, so a driver outlives neither the bus it drives nor whoever keeps it.
+  // Shared: a driver lives while this bus or anyone else still holds it.
   void SetDriver(std::shared_ptr<VehicleDriver> driver) { driver_ = std::move(driver); }
   const std::shared_ptr<VehicleDriver>& Driver() const { return driver_; }
   // What the driver gave at the last fixed step.
