@@ -146,7 +146,9 @@ class EngineBlock {
     VehicleInput in;
     in.throttle = kThrottle;
     in.steer = kSteer;
-    vehicle_->SetInput(in);
+    auto driver = std::make_shared<HeldDriver>();
+    driver->input = in;
+    vehicle_->SetDriver(driver);
   }
   void Step() { engine_.Tick(kStep); }
   int Crossings() const {

@@ -1,129 +1,78 @@
-// The game playing itself: a driver that sits where the player sits. Through the menus it
-// presses the buttons a player presses; in a mission it drives the bus with throttle, brake
-// and steering only (the same physics as a player), following the mission's route along the
-// streets, slowing for turns and for people ahead, stopping in each zone until its ring
-// fills and waiting while passengers board. Wedged for good, it resets the bus as a player
-// would (R) and drives on from the lane it is put on. It writes one line per event to `out`.
-//
-// Two pairs of hands: analogue (pedals and a wheel that take any position) or a keyboard's
-// (KeyboardHands: each control -1, 0 or 1, changed at most every 0.15 s, acting 0.25 s after
-// the driver decides; the driver looks that far ahead to make up for it).
+// The game playing itself: a player in the player's place. It is three parts, each in its own
+// file: the menu player (MenuPlayer: the buttons of the menus, the garage, the mission map,
+// the briefing and the result), the route driver (RouteDriver: in a mission it takes the bus's
+// one driver seat from the player and drives the route) and the run report (RunReport: one
+// line per event, the tally, the run's last line). This class starts each mission's drive,
+// reports what the mission shows (kills, boarded passengers, the result) and stops a run that
+// fails or makes no progress. Its numbers are an AutopilotTuning.
 #pragma once
 
-#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/KeyboardHands.h"
-#include "content/RoutePath.h"
+#include "app/AutopilotTuning.h"
+#include "app/MenuPlayer.h"
+#include "app/RouteDriver.h"
+#include "app/RunReport.h"
 #include "platform/Handle.h"
 #include "platform/Signal.h"
 
-class AICharacterControl;
-class BusStopScript;
-class TrafficManager;
-class GameObject;
 class VehicleController;
+class VehicleDriver;
 
 class Autopilot {
  public:
-  enum class Hands { Analogue, Keyboard };
+  using Hands = RouteDriver::Hands;
 
   // Plays until `missions` missions have been completed in this run.
-  Autopilot(int missions, std::ostream& out, Hands hands = Hands::Analogue);
+  Autopilot(int missions, std::ostream& out, Hands hands = Hands::Analogue, const AutopilotTuning& tuning = {});
+  // Gives the bus it drives back to the driver it took it from.
   ~Autopilot();
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
-  // Looks at the game and gives this frame's inputs; call once before each engine tick.
+  // Looks at the game and plays this frame's menus; call once before each engine tick (the
+  // bus asks the route driver itself at each fixed step).
   void Frame();
 
-  bool Finished() const { return finished_; }
-  bool Failed() const { return failed_; }
-  int Completed() const { return completed_; }
-  int Spent() const { return spent_; }
+  bool Finished() const { return report_.Finished(); }
+  bool Failed() const { return report_.Failed(); }
+  int Completed() const { return report_.CompletedCount(); }
+  int Spent() const { return report_.Spent(); }
   // What went wrong, for a failed run.
-  const std::string& Reason() const { return reason_; }
+  const std::string& Reason() const { return report_.Reason(); }
+  // The route driver, for a look at who sits at the bus's wheel.
+  const std::shared_ptr<RouteDriver>& Driver() const { return route_; }
 
-  // The run's last line: "autoplay: completed K of K missions in G game seconds (W wall
-  // seconds)", or how far a failed or interrupted run got and why.
-  std::string Summary(double gameSeconds, double wallSeconds) const;
-
-  // Stuck: no progress for this many game seconds.
-  static constexpr double kStuckSeconds = 120;
+  // The run's last line (RunReport::Summary).
+  std::string Summary(double gameSeconds, double wallSeconds) const {
+    return report_.Summary(gameSeconds, wallSeconds);
+  }
 
  private:
-  enum class Phase { ToStop, AtStop, ToFinish, AtFinish, Done };
-
   void OnScene(const std::string& name);
-  void Menus(const std::string& scene);
-  void Drive();
-  void Garage();
+  void Mission();
   bool StartMission();
-  void Steer(VehicleController& bus, float targetSpeed);
-  void Hold(VehicleController& bus, float goal);
-  // Backs away from whatever the bus is pushing against (`pushing`: it stands with the pedal
-  // down), and resets it when that got nowhere twice. True when it drove the bus this frame.
-  bool Unwedge(VehicleController& bus, double now, bool pushing);
-  float PeopleAhead(VehicleController& bus);
-  // What the driver asks of the controls, through its hands.
-  void Give(VehicleController& bus, const VehicleInput& wish);
-  // The route from where the bus stands through the stops still to serve to the finish.
-  bool Replan(VehicleController& bus);
-  void FindCrossings();
+  // Seats the route driver on `bus`, keeping the driver it replaces; and gives that one back.
+  void TakeWheel(VehicleController& bus);
+  void GiveBackWheel();
   void Report();
-  void Progress();
-  void Fail(const std::string& why);
-  bool Press(const char* name);
 
-  int target_;
-  std::ostream& out_;
-  Hands hands_;
-  KeyboardHands keys_;
-  VehicleInput wish_;  // what the driver last asked for
+  AutopilotTuning tuning_;
+  RunReport report_;
+  MenuPlayer menus_;
+  std::shared_ptr<RouteDriver> route_;
   ListenerId sceneListener_ = 0;
   std::string scene_;
-  double sceneSince_ = 0;    // game time the scene activated
-  double lastPress_ = -10;   // menus press one button at a time
 
-  // ---- the mission being driven ----
+  // ---- the mission being played ----
   bool inMission_ = false;
   int mission_ = -1;
-  RoutePath route_;
-  float along_ = 0;                 // metres along the route
-  size_t stop_ = 0;                 // next stop of route_.StopDistances()
-  size_t servedBefore_ = 0;         // stops served before route_ was planned
-  Phase phase_ = Phase::ToStop;
-  double phaseSince_ = 0;
   Handle<VehicleController> bus_;
-  bool wasFrozen_ = false;
+  std::shared_ptr<VehicleDriver> before_;  // who drove the bus before the autopilot took it
   int kills_ = 0;
   int boarded_ = 0;
-  bool resultPressed_ = false;
-  bool briefingClosed_ = false;  // the briefing's DRIVE has been pressed
-  double briefingTried_ = -1;
-  double lastProgress_ = 0;
-  float bestAlong_ = 0;
-  int completed_ = 0;
-  int spent_ = 0;  // XP paid for buses in this run
-  bool finished_ = false;
-  bool failed_ = false;
-  std::string reason_;
-  double blockedSince_ = -1;  // game time it first stood still with the pedal down
-  double reverseUntil_ = -1;  // backing away from whatever it ran into, until then
-  float reverseSteer_ = 0;
-  int backups_ = 0;           // times it backed away since it last made progress
-  float wanted_ = 0;        // the speed it last aimed for, m/s
-  float peopleLimit_ = 1e9f;  // the speed people ahead allowed, m/s
-  std::vector<float> crossings_;  // route distances that lie on zebra crossings
-  // The wandering pedestrians, found as the mission starts (a search of every object) and
-  // again only when more walkers than were last counted are on foot; the dead and removed
-  // are skipped.
-  std::vector<Handle<AICharacterControl>> people_;
-  bool peopleFound_ = false;
-  int walkersCounted_ = 0;  // the navigation's registered agents, at most as many as then
-  Handle<TrafficManager> traffic_;          // the streets' cars, when the traffic is on
-  double crossingCarSince_ = -1;            // a car has stood on a crossing in the bus's way since
+  bool resultSeen_ = false;
+  double completedAt_ = 0;
 };

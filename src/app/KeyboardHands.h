@@ -1,9 +1,11 @@
-// What a person at a keyboard can do with the bus's controls: each of the throttle, the brake
-// and the steering is a key pair, so each is only -1, 0 or 1; a finger changes a key at most
-// every kChangeSeconds; and what the driver decides reaches the keys kReactionSeconds later.
-// The autopilot's keyboard driver decides in analogue terms and gives its wishes here; the
-// keys follow them by pressing and releasing in turn, so that over a few changes each key is
-// down for the share of the time the wish asks (as a driver taps a key to hold a gentle turn).
+// What a person at a keyboard can do with the bus's controls: the throttle and the steering are
+// each a key pair, so each is only -1, 0 or 1, and the brake and the handbrake are one key each
+// (0 or 1); a finger changes a key at most every kChangeSeconds; and what the driver decides
+// reaches the keys kReactionSeconds later.
+// The autopilot's route driver (RouteDriver), with a keyboard's hands, decides in analogue
+// terms and gives its wishes here; the keys follow them by pressing and releasing in turn, so
+// that over a few changes each key is down for the share of the time the wish asks (as a driver
+// taps a key to hold a gentle turn).
 #pragma once
 
 #include <deque>
@@ -20,7 +22,8 @@ class KeyboardHands {
   VehicleInput Give(const VehicleInput& wish, double now);
 
  private:
-  // One key pair: what it gives, when it last changed, and the wish it still owes.
+  // One key pair, or one key (the brake): what it gives, when it last changed, and the wish it
+  // still owes.
   struct Pair {
     float low = -1;  // 0 for a single key (the brake)
     float value = 0;

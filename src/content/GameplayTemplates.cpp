@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/BusCatalog.h"
@@ -398,7 +399,7 @@ Template Bus(const BusModel& design, int index) {
     Box(chassis, {design.widthM, h, design.lengthM}, {0, kChassisClearance + h * 0.5f, 0}, false);
     VehicleController& vehicle = bus.AddComponent<VehicleController>();
     vehicle.Tuning = design.drive;
-    bus.AddComponent<PlayerDriver>();  // the player drives, unless another driver takes over
+    vehicle.SetDriver(std::make_shared<PlayerDriver>());  // the player drives, unless another takes the seat
     AddRecovery(bus);
     // The body stands on the ground like the bus it draws, its arches over the driven wheels.
     GameObject& model = Child("Model", bus, {});

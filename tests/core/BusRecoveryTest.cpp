@@ -26,7 +26,7 @@
 #include "platform/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/PlayerDriver.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRecovery.h"
 
@@ -89,7 +89,7 @@ class BusRecovery : public MissionScene {
 };
 
 TEST_F(BusRecovery, RThePadsBackButtonAndThePauseMenuPutTheBusAtRestOnTheNearestLaneFacingTheStopForNothing) {
-  Bus()->GetComponent<PlayerDriver>()->SetEnabled(false);
+  HoldInput(*Bus(), VehicleInput{});  // the test takes the wheel
   const int earning = PreferenceStore::GetInt(PrefKeys::Earning, 0);
   struct Case {
     const char* what;
@@ -144,7 +144,7 @@ TEST_F(BusRecovery, RThePadsBackButtonAndThePauseMenuPutTheBusAtRestOnTheNearest
 }
 
 TEST_F(BusRecovery, TheBarrierHoldsABusAtFullThrottleWhichIsThenOfferedTheReset) {
-  Bus()->GetComponent<PlayerDriver>()->SetEnabled(false);
+  HoldInput(*Bus(), VehicleInput{});  // the test takes the wheel
   const std::vector<GameplayKeys*> keys = Object::FindObjectsOfType<GameplayKeys>();
   ASSERT_EQ(keys.size(), 1u);
   GameObject* hint = keys[0]->ResetHint.Get();
@@ -155,7 +155,7 @@ TEST_F(BusRecovery, TheBarrierHoldsABusAtFullThrottleWhichIsThenOfferedTheReset)
   Frames(10);
   VehicleInput floor;
   floor.throttle = 1;
-  Bus()->SetInput(floor);
+  HoldInput(*Bus(), floor);
   const Rect2 city = CityBuilder::City().Bounds();
   float westmost = 0;
   int frame = 0, restedAt = -1, stuckAt = -1;
@@ -180,7 +180,7 @@ TEST_F(BusRecovery, TheBarrierHoldsABusAtFullThrottleWhichIsThenOfferedTheReset)
   EXPECT_LT(held, 8.05f);
   Frames(1);
   EXPECT_TRUE(hint->ActiveSelf()) << "Press R to reset";
-  Bus()->SetInput({});
+  HoldInput(*Bus(), VehicleInput{});
   Tap(KeyCode::R);
   EXPECT_EQ(Recovery().Resets(), 1);
   EXPECT_FALSE(hint->ActiveSelf()) << "gone once the bus is back on the lane";

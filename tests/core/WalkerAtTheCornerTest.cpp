@@ -31,7 +31,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/PlayerDriver.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRecovery.h"
 
@@ -71,7 +71,7 @@ float Follow(VehicleController& bus, const std::vector<Vector3>& route, float sp
   VehicleInput in;
   in.steer = std::clamp(degrees / 15.0f, -1.0f, 1.0f);  // positive turns right
   in.throttle = std::clamp(0.3f + 1.5f * (speed - bus.ForwardSpeed()), -1.0f, 1.0f);
-  bus.SetInput(in);
+  HoldInput(bus, in);
   return total - along;
 }
 
@@ -83,7 +83,7 @@ TEST_F(WalkerAtTheCorner, ABusTurningRightAcrossTheZebraStaysOnTheRoadAndDrivesO
   SendCrowdHome();
   VehicleController* bus = MissionStatus::Current().bus.Get();
   ASSERT_NE(bus, nullptr);
-  bus->GetComponent<PlayerDriver>()->SetEnabled(false);
+  HoldInput(*bus, VehicleInput{});  // the test takes the wheel
   VehicleRecovery& recovery = *bus->GetComponent<VehicleRecovery>();
 
   // Metres from the middle of the intersection. The walker is on the zebra 0.3 m off the west

@@ -2,6 +2,9 @@
 // what the mission publishes of itself, and the player's keys at the wheel of the bus it made.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "MissionScene.h"
 #include "content/BusCatalog.h"
 #include "content/Scenes.h"
@@ -17,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/PlayerDriver.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -80,8 +84,8 @@ TEST_F(MissionInPlay, TheArrowKeysDriveTheBusUntilAnotherDriverTakesTheWheel) {
   Start(0);
   VehicleController* bus = MissionStatus::Current().bus.Get();
   ASSERT_NE(bus, nullptr);
-  PlayerDriver* player = bus->GetComponent<PlayerDriver>();
-  ASSERT_NE(player, nullptr) << "the player drives the mission's bus";
+  const std::shared_ptr<VehicleDriver> player = bus->Driver();
+  ASSERT_NE(dynamic_cast<PlayerDriver*>(player.get()), nullptr) << "the player drives the mission's bus";
   ASSERT_FALSE(bus->GetComponent<Rigidbody>()->IsKinematic());
 
   InputFeed::Key(KeyCode::UpArrow, true);
@@ -89,15 +93,20 @@ TEST_F(MissionInPlay, TheArrowKeysDriveTheBusUntilAnotherDriverTakesTheWheel) {
   EXPECT_GT(bus->ForwardSpeed(), 2.0f) << "three seconds of throttle";
   EXPECT_GT(bus->CurrentInput().throttle, 0.5f);
 
-  // Another driver takes over: the player's keys no longer reach the bus.
-  player->SetEnabled(false);
-  Seconds(0.5);
-  EXPECT_EQ(bus->CurrentInput().throttle, 0.0f);
+  // Another driver takes the seat: the key stays down, but only the new driver's brake
+  // reaches the bus, and it stops.
   VehicleInput brake;
   brake.brake = 1.0f;
-  bus->SetInput(brake);
-  Seconds(0.5);
-  EXPECT_EQ(bus->CurrentInput().brake, 1.0f) << "what the other driver gave holds";
+  HoldInput(*bus, brake);
+  Seconds(4);
+  EXPECT_EQ(bus->CurrentInput().throttle, 0.0f);
+  EXPECT_EQ(bus->CurrentInput().brake, 1.0f) << "what the other driver gives holds";
+  EXPECT_LT(std::fabs(bus->ForwardSpeed()), 0.1f) << "braked to a stop with the throttle key still down";
+
+  // The player back in the seat: the same key drives it again.
+  bus->SetDriver(player);
+  Seconds(2);
+  EXPECT_GT(bus->ForwardSpeed(), 1.0f);
   InputFeed::Key(KeyCode::UpArrow, false);
 }
 

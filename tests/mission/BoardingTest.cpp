@@ -20,7 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/rendering/Camera.h"
-#include "platform/vehicle/PlayerDriver.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDoors.h"
 
@@ -31,7 +31,7 @@ class Boarding : public MissionScene {
   void SetUp() override {
     StartMission(0, 10);
     ASSERT_NE(Bus(), nullptr);
-    Bus()->GetComponent<PlayerDriver>()->SetEnabled(false);
+    HoldInput(*Bus(), VehicleInput{});  // the test takes the wheel
   }
   VehicleDoors& Doors() { return *Bus()->GetComponent<VehicleDoors>(); }
   AudioSource& FillSound() { return *gameplayUImanager::instance->ParkingAudio.Get(); }

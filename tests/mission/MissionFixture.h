@@ -30,6 +30,7 @@
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 class MissionTest : public PhysicsTest {
@@ -119,7 +120,7 @@ class MissionTest : public PhysicsTest {
         VehicleController& vehicle = bus.AddComponent<VehicleController>();
         VehicleInput hold;
         hold.handbrake = true;  // parked: the bus holds still wherever the test puts it
-        vehicle.SetInput(hold);
+        HoldInput(vehicle, hold);
       }
       return bus;
     });

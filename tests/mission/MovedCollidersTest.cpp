@@ -14,7 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/PlayerDriver.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -25,7 +25,7 @@ class MovedColliders : public MissionScene {
     StartMission(0, 30);
     ASSERT_NE(Bus(), nullptr);
     SendCrowdHome();
-    Bus()->GetComponent<PlayerDriver>()->SetEnabled(false);
+    HoldInput(*Bus(), VehicleInput{});  // the test takes the wheel
     start_ = Bus()->GetTransform().Position();
     forward_ = Bus()->GetTransform().Forward();
     forward_.y = 0;
@@ -39,7 +39,7 @@ class MovedColliders : public MissionScene {
     VehicleInput in;
     in.throttle = throttle;
     in.brake = brake;
-    Bus()->SetInput(in);
+    HoldInput(*Bus(), in);
   }
 
   Vector3 start_;

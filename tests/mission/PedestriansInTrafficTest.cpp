@@ -27,7 +27,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/PlayerDriver.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -53,7 +53,7 @@ class PedestrianInTraffic : public MissionScene, public ::testing::WithParamInte
   static void Cruise(VehicleController& bus, float metresPerSecond) {
     VehicleInput in;
     in.throttle = std::clamp(0.5f + 2.0f * (metresPerSecond - bus.ForwardSpeed()), 0.0f, 1.0f);
-    bus.SetInput(in);
+    HoldInput(bus, in);
   }
 };
 
@@ -62,7 +62,7 @@ TEST_P(PedestrianInTraffic, ABusBelowTheKillSpeedShovesTheWalkerAsideAndAboveItK
   StartMission();
   VehicleController* bus = MissionStatus::Current().bus.Get();
   ASSERT_NE(bus, nullptr);
-  bus->GetComponent<PlayerDriver>()->SetEnabled(false);
+  HoldInput(*bus, VehicleInput{});  // the test takes the wheel
   GamePlayController* run = GamePlayController::instance.Get();
   ASSERT_NE(run, nullptr);
 

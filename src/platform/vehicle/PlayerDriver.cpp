@@ -1,9 +1,7 @@
 #include "platform/vehicle/PlayerDriver.h"
 
-#include "platform/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/vehicle/OnScreenControls.h"
-#include "platform/vehicle/VehicleController.h"
 
 VehicleInput PlayerDriver::ReadDevices() {
   VehicleInput in;
@@ -14,10 +12,4 @@ VehicleInput PlayerDriver::ReadDevices() {
   return in;
 }
 
-void PlayerDriver::Update() {
-  if (VehicleController* vehicle = GetComponent<VehicleController>()) vehicle->SetInput(ReadDevices());
-}
-
-void PlayerDriver::OnDisable() {
-  if (VehicleController* vehicle = GetComponent<VehicleController>()) vehicle->SetInput(VehicleInput{});
-}
+VehicleInput PlayerDriver::Drive(const VehicleController&) { return ReadDevices(); }

@@ -1,21 +1,15 @@
-// The player at the wheel: each frame it reads the "Vertical", "Horizontal" and "Handbrake"
-// axes (keys and pad; the game puts the player's bindings on them) and the on-screen controls
-// of the input mode, and gives them to the VehicleController on its object, exactly as the
-// autopilot gives its own. Disable it, and whoever else drives feeds the controller instead.
+// The player at the wheel: at each fixed step it reads the "Vertical", "Horizontal" and
+// "Handbrake" axes (keys and pad; the game puts the player's bindings on them) and the
+// on-screen controls of the input mode. The bus template seats one on every drivable bus;
+// while another driver sits in its place the player's devices move nothing.
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "platform/vehicle/VehicleDriver.h"
 
-struct VehicleInput;
-
-class PlayerDriver : public Behaviour {
+class PlayerDriver final : public VehicleDriver {
  public:
-  // What the player's devices ask for this frame.
+  // What the player's devices ask for now (as the last frame's input left them).
   static VehicleInput ReadDevices();
 
- protected:
-  // After the frame's input (phase 4): the fixed steps of the next frame drive with it.
-  void Update() override;
-  // Letting go: the pedals and the wheel come back to rest.
-  void OnDisable() override;
+  VehicleInput Drive(const VehicleController& vehicle) override;
 };

@@ -180,12 +180,18 @@ float VehicleController::SteerLimitDegrees(float speedKmh) const {
 void VehicleController::FixedUpdate() {
   if (!body_) return;
   if (!vehicle_) Build();
+  // Held for the call, so a driver that seats another in its place is not destroyed in it.
+  if (const std::shared_ptr<VehicleDriver> driver = driver_) {
+    input_ = driver->Drive(*this);
+  } else {
+    input_ = VehicleInput{};
+  }
   const bool drivable = body_->IsInWorld() && !body_->IsKinematic();
   SetInWorld(drivable);
-  if (drivable) Drive(Time::FixedDeltaTime());
+  if (drivable) Step(Time::FixedDeltaTime());
 }
 
-void VehicleController::Drive(float dt) {
+void VehicleController::Step(float dt) {
   const VehicleTuning& s = Tuning;
   const float speed = ForwardSpeed();
   const float kmh = std::fabs(speed) * 3.6f;

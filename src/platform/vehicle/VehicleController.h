@@ -2,10 +2,11 @@
 // object (its colliders are the body), the wheels are suspension rays. Each fixed step it
 // turns the driver's pedals and steering into engine force, brakes and wheel angles.
 //
-// Who drives: whatever SetInput last gave, held until the next call. The player's PlayerDriver
-// and the autopilot are two drivers of the same kind; tests are a third. A kinematic chassis
-// (frozen by the mission) takes the wheels out of the world until it is released, so a
-// frozen bus neither sinks nor is pushed.
+// Who drives: its one active driver (VehicleDriver.h), asked at the start of every fixed step;
+// SetDriver seats another in its place, and with none the pedals and the wheel rest. The
+// player's PlayerDriver, the autopilot's route driver and a test's HeldDriver are drivers of
+// the same kind. A kinematic chassis (frozen by the mission) takes the wheels out of the world
+// until it is released, so a frozen bus neither sinks nor is pushed; its driver is still asked.
 //
 // Pedals: "Vertical" up is throttle; down brakes while the bus rolls forward and, once it is
 // nearly stopped, drives it backward (gear -1). VehicleInput::brake brakes alone and never
@@ -20,23 +21,17 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "platform/vehicle/VehicleDriver.h"
 
 class PhysicsWorld;
 class btRaycastVehicle;
 class btVehicleRaycaster;
 class Rigidbody;
-
-// What the driver asks for this step.
-struct VehicleInput {
-  float throttle = 0;  // -1..1: positive forward, negative brake then reverse
-  float steer = 0;     // -1..1: positive turns right
-  float brake = 0;     // 0..1: the brakes alone, whichever way the bus rolls; never reverses
-  bool handbrake = false;
-};
 
 // The designer's numbers for one vehicle (buses.json gives them per bus).
 struct VehicleTuning {
@@ -62,7 +57,11 @@ class VehicleController : public Behaviour {
 
   VehicleTuning Tuning;           // read when the controller starts
 
-  void SetInput(const VehicleInput& input) { input_ = input; }
+  // Seats `driver` at the wheel in place of the one there (null: nobody, the controls at rest).
+  // Shared: a driver lives while this bus or anyone else still holds it.
+  void SetDriver(std::shared_ptr<VehicleDriver> driver) { driver_ = std::move(driver); }
+  const std::shared_ptr<VehicleDriver>& Driver() const { return driver_; }
+  // What the driver gave at the last fixed step.
   const VehicleInput& CurrentInput() const { return input_; }
 
   // Signed speed along the chassis' forward axis, m/s; and its size in km/h.
@@ -94,7 +93,7 @@ class VehicleController : public Behaviour {
 
  private:
   void Build();
-  void Drive(float dt);
+  void Step(float dt);
   void SetInWorld(bool in);
 
   Rigidbody* body_ = nullptr;
@@ -102,6 +101,7 @@ class VehicleController : public Behaviour {
   std::unique_ptr<btRaycastVehicle> vehicle_;
   bool inWorld_ = false;
   PhysicsWorld* world_ = nullptr;  // the world it was added to
+  std::shared_ptr<VehicleDriver> driver_;
   VehicleInput input_;
   int gear_ = 0;
   float engineSpeed_ = 0.2f;

@@ -1,5 +1,5 @@
 // A vehicle's doors: leaves that slide between their closed and open places (local to the
-// vehicle), eased over `Seconds` of game time, and the point outside the first door where people
+// vehicle), eased over `OpenSeconds` of game time, and the point outside the first door where people
 // step in. Whoever runs the stop opens and closes them; a button may toggle them.
 #pragma once
 
@@ -18,7 +18,7 @@ class VehicleDoors : public Behaviour {
   };
   std::vector<Leaf> Leaves;
   Vector3 Entrance;        // local: just outside the first door, on the ground
-  float Seconds = 0.7f;    // to open or close fully
+  float OpenSeconds = 0.7f;  // to open or close fully
 
   void SetOpen(bool open) { open_ = open; }
   void Toggle() { open_ = !open_; }

@@ -30,8 +30,8 @@ std::string Where(Vector3 p) {
 
 }  // namespace
 
-std::optional<VehicleRecovery::Pose> VehicleRecovery::NearestLane(Vector3 position, Vector3 forward) const {
-  std::optional<Pose> best;
+std::optional<VehicleRecovery::LanePose> VehicleRecovery::NearestLane(Vector3 position, Vector3 forward) const {
+  std::optional<LanePose> best;
   float bestScore = 0;
   const Vector3 p = Level(position);
   const Vector3 facing = Level(forward).Normalized();
@@ -49,7 +49,7 @@ std::optional<VehicleRecovery::Pose> VehicleRecovery::NearestLane(Vector3 positi
     if (want.SqrMagnitude() > 1e-6f) score += kWrongWayPenaltyM * (1.0f - Vector3::Dot(dir, want.Normalized())) * 0.5f;
     if (!best || score < bestScore) {
       bestScore = score;
-      best = Pose{Vector3::Lerp(lane.from, lane.to, t), dir};
+      best = LanePose{Vector3::Lerp(lane.from, lane.to, t), dir};
     }
   }
   return best;
@@ -60,7 +60,7 @@ bool VehicleRecovery::Reset(const std::string& why) {
   if (body && body->IsKinematic()) return false;
   Transform& t = GetTransform();
   const Vector3 was = t.Position();
-  const std::optional<Pose> pose = NearestLane(was, t.Forward());
+  const std::optional<LanePose> pose = NearestLane(was, t.Forward());
   if (!pose) return false;
   t.SetPosition(pose->position + Vector3::Up() * LiftM);
   t.SetRotation(Quaternion::LookRotation(pose->forward));

@@ -49,11 +49,11 @@ class VehicleRecovery : public Behaviour {
 
   // Where a reset from `position`, heading `forward`, would put the vehicle, and which way it
   // would face (unit, level); nullopt without lanes.
-  struct Pose {
+  struct LanePose {
     Vector3 position;
     Vector3 forward;
   };
-  std::optional<Pose> NearestLane(Vector3 position, Vector3 forward) const;
+  std::optional<LanePose> NearestLane(Vector3 position, Vector3 forward) const;
 
  protected:
   void Update() override;

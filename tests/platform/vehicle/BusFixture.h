@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/HeldInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 struct BusData {
@@ -45,7 +46,7 @@ class BusTest : public EngineTest {
   }
 
   // The origin on the ground under the middle of the bus, the body box a child object, the
-  // controller driven by SetInput.
+  // controller driven by the test's HoldInput.
   VehicleController& MakeBus(const BusData& d, Vector3 at = {}, float headingDegrees = 0) {
     GameObject& bus = GameObject::Create(d.name);
     bus.SetTag("Player");
@@ -71,7 +72,7 @@ class BusTest : public EngineTest {
 
   // Drives with `in` until the speed reaches `kmh` or `maxSeconds` run out; the seconds taken.
   float DriveUntil(VehicleController& v, VehicleInput in, float kmh, float maxSeconds) {
-    v.SetInput(in);
+    HoldInput(v, in);
     int steps = 0;
     const int limit = static_cast<int>(maxSeconds / 0.02f);
     while (v.SpeedKmh() < kmh && steps < limit) {

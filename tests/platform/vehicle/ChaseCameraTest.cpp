@@ -6,6 +6,7 @@
 #include "BusFixture.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/HeldInput.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(ChaseCameraTest, FindsTheBusAndStaysBehindItSmoothlyWhileItDrivesAndTurns
     in.throttle = leg.throttle;
     in.steer = leg.steer;
     in.brake = leg.throttle == 0 ? 1.0f : 0.0f;
-    bus.SetInput(in);
+    HoldInput(bus, in);
     float worstJump = 0, worstAhead = -1e9f;
     for (int f = 0; f < static_cast<int>(leg.seconds * 60); ++f) {
       Frames(1);
@@ -108,12 +109,12 @@ TEST_P(ChaseCameraBetween, NeverEndsUpInsideABuilding) {
   // Back the bus towards the wall: the camera keeps being pushed in, frame after frame.
   VehicleInput back;
   back.throttle = -1;
-  bus.SetInput(back);
+  HoldInput(bus, back);
   for (int f = 0; f < 60; ++f) {
     Frames(1);
     check("reversing");
   }
-  bus.SetInput({});
+  HoldInput(bus, VehicleInput{});
   Frames(120);
   check("standing");
 }

@@ -26,7 +26,7 @@ class OnScreenControlsTest : public BusTest {
   VehicleController& PlayerBus() {
     Ground();
     VehicleController& v = MakeBus(LoadBuses().front());
-    v.GetGameObject().AddComponent<PlayerDriver>();
+    v.SetDriver(std::make_shared<PlayerDriver>());
     return v;
   }
 };

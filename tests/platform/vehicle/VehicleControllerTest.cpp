@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "BusFixture.h"
 #include "platform/Debug.h"
+#include "platform/vehicle/HeldInput.h"
+#include "platform/vehicle/VehicleDriver.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST_P(EveryBus, FullBrakeFrom50KmhStopsWithin40Metres) {
   const Vector3 start = Pos(v);
   VehicleInput stop;
   stop.brake = 1;
-  v.SetInput(stop);
+  HoldInput(v, stop);
   int steps = 0;
   while (v.ForwardSpeed() > 0.05f && steps < 1000) {
     Steps(1);
@@ -101,7 +104,7 @@ TEST_P(EveryBus, LettingGoAt50KmhOnTheFlatBringsItUnder20KmhIn6To10Seconds) {
   Ground();
   VehicleController& v = MakeBus(Bus());
   ReachKmh(v, 50);
-  v.SetInput(VehicleInput{});
+  HoldInput(v, VehicleInput{});
   float seconds = 0;
   while (v.SpeedKmh() >= 20.0f && seconds < 30) {
     Steps(1);
@@ -130,7 +133,7 @@ TEST_P(EveryBus, FullLockAt20KmhTurnsItThrough90DegreesWithin3Seconds) {
       in.steer = side;
       in.throttle = v.SpeedKmh() < 20.0f ? 0.6f : 0.0f;
       in.brake = v.SpeedKmh() > 21.0f ? 0.3f : 0.0f;
-      v.SetInput(in);
+      HoldInput(v, in);
       Steps(1);
       seconds += 0.02f;
       float d = HeadingDegrees(v.GetTransform()) - start;
@@ -161,7 +164,7 @@ TEST_P(EveryBus, AtRestHeldItMovesLessThanACentimetreIn10Seconds) {
   std::vector<VehicleController*> buses;
   for (size_t i = 0; i < std::size(holds); ++i) {
     VehicleController& v = MakeBus(Bus(), {static_cast<float>(i) * 10.0f, 0, 0}, 30.0f * static_cast<float>(i));
-    v.SetInput(holds[i].input);
+    HoldInput(v, holds[i].input);
     buses.push_back(&v);
   }
   StepSeconds(1);
@@ -196,7 +199,7 @@ TEST_P(EveryBus, FrozenForFiveSecondsAndReleasedItNeitherSinksNorFlies) {
     StepSeconds(5);
     EXPECT_LT(Vector3::Distance(Pos(*v), frozenAt), 0.001f) << "frozen means frozen";
     Body(*v).SetKinematic(false);
-    v->SetInput({});
+    HoldInput(*v, VehicleInput{});
     float worstDy = 0, worstRise = 0;
     float lastY = Pos(*v).y;
     for (int step = 0; step < 150; ++step) {
@@ -238,7 +241,7 @@ TEST_P(FullLock, At50KmhItStaysOnItsWheelsAndTurnsTheWaySteered) {
     VehicleInput in;
     in.steer = turn.steer;
     in.throttle = std::clamp((50 - v.SpeedKmh()) / 5, 0.0f, 1.0f);  // holds about 50 km/h
-    v.SetInput(in);
+    HoldInput(v, in);
     Steps(1);
     lowestUp = std::min(lowestUp, Up(v.GetTransform()));
     const float h = HeadingDegrees(v.GetTransform());
@@ -269,7 +272,7 @@ TEST_P(EveryBus, ThePedalBrakesThenReversesAndReverseIsSlow) {
   ReachKmh(v, 20);
   VehicleInput back;
   back.throttle = -1;
-  v.SetInput(back);
+  HoldInput(v, back);
   Steps(5);
   EXPECT_GT(v.Gear(), 0) << "rolling forward, the pedal brakes";
   EXPECT_GT(v.ForwardSpeed(), 0);
@@ -315,7 +318,7 @@ TEST_F(VehicleInputs, OutOfRangeValuesAreClampedAndNonNumbersReadAsNothing) {
     VehicleInput in;
     in.throttle = cases[i].throttle;
     in.steer = cases[i].steer;
-    v.SetInput(in);
+    HoldInput(v, in);
     buses.push_back(&v);
   }
   StepSeconds(3);
@@ -371,3 +374,56 @@ TEST_F(VehicleInputs, TheWheelsStandOnTheGroundAtTheCornersOfTheWheelbase) {
 }
 
 }  // namespace
+
+// The one driver seat: the controller asks its seated driver once every fixed step (frozen or
+// not), drives with nothing else, and a driver seated in its place is the only one asked from
+// then on; with the seat empty the controls rest.
+using DriverSeat = BusTest;
+
+namespace {
+
+// Counts the steps it is asked for and gives one input throughout, as a replay of recorded
+// steps would be asked.
+class CountingDriver final : public VehicleDriver {
+ public:
+  explicit CountingDriver(float throttle) { give_.throttle = throttle; }
+  VehicleInput Drive(const VehicleController&) override {
+    ++asked;
+    return give_;
+  }
+  int asked = 0;
+
+ private:
+  VehicleInput give_;
+};
+
+}  // namespace
+
+TEST_F(DriverSeat, OnlyTheSeatedDriverIsAskedOnceAStepAndItsInputAloneMovesTheBus) {
+  Ground();
+  VehicleController& v = MakeBus(LoadBuses().front());
+  auto forward = std::make_shared<CountingDriver>(1.0f);
+  auto backward = std::make_shared<CountingDriver>(-1.0f);
+  v.SetDriver(forward);
+  Steps(1);
+  ASSERT_EQ(forward->asked, 1) << "its first step";
+  StepSeconds(3);
+  EXPECT_EQ(forward->asked, 151);
+  EXPECT_GT(v.ForwardSpeed(), 2.0f);
+  Body(v).SetKinematic(true);
+  Steps(10);
+  EXPECT_EQ(forward->asked, 161) << "asked while the bus is frozen too";
+  Body(v).SetKinematic(false);
+
+  v.SetDriver(backward);
+  StepSeconds(8);
+  EXPECT_EQ(forward->asked, 161) << "the driver replaced is asked no more";
+  EXPECT_EQ(backward->asked, 400);
+  EXPECT_EQ(v.CurrentInput().throttle, -1.0f);
+  EXPECT_LT(v.ForwardSpeed(), -1.0f) << "braked, then reversing";
+
+  v.SetDriver(nullptr);
+  Steps(1);
+  EXPECT_EQ(v.CurrentInput().throttle, 0.0f) << "an empty seat leaves the controls at rest";
+  EXPECT_EQ(backward->asked, 400);
+}
