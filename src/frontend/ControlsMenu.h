@@ -44,7 +44,7 @@ class ControlsMenu : public Behaviour {
   void Show();  // every cell from the saved bindings
 
   Wait waiting_ = Wait::None;
-  DriveAction action_ = DriveAction::Count;
+  DriveAction action_ = DriveAction::Throttle;  // the action a wait is for; read only while Waiting()
   float waited_ = 0;
   bool armed_ = false;  // the frame that began the wait is over, so its own press is not taken
 };
