@@ -389,7 +389,7 @@ float DesktopFrontEnd::FrameSeconds() {
   const float realDt = static_cast<float>(static_cast<double>(now - last_) / frequency);
   last_ = now;
   realDt_ = realDt;
-  frames_->clock.Add(realDt, world_->DrawCalls());
+  frames_->clock.Add(realDt, world_->LastFrame().drawCalls);
   return options_.screenshot ? kScreenshotFrameSeconds : std::min(realDt, kLongestFrameSeconds);
 }
 
