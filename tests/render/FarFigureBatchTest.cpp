@@ -3,6 +3,7 @@
 // placement, colours the part's times the vertex's, and a box round all of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -38,6 +39,13 @@ TEST(FarFigureBatch, PlacesRebasesAndColoursEachPartItIsGiven) {
   const Matrix4x4 same = Matrix4x4::Identity();
   const Matrix4x4 aside = Matrix4x4::TRS({10, 0, 0}, Quaternion::Identity(), Vector3::One());
   const Matrix4x4 wide = Matrix4x4::TRS(Vector3::Zero(), Quaternion::Identity(), {2, 1, 1});
+  // Turned a quarter about z after the stretch: the inverse transpose (the turn of the
+  // shortened normal) and the plain inverse (the shortened turned-back normal) part ways.
+  const Quaternion quarter = Quaternion::Euler({0, 0, 90});
+  const Matrix4x4 turnedWide = Matrix4x4::TRS(Vector3::Zero(), quarter, {2, 1, 1});
+  const Vector3 c1 = quarter * Vector3(2, 0, 0), c2 = quarter * Vector3(0, 1, 0);
+  const Vector3 turnedLow{std::min({0.0f, c1.x, c2.x}), std::min({0.0f, c1.y, c2.y}), 0};
+  const Vector3 turnedHigh{std::max({0.0f, c1.x, c2.x}), std::max({0.0f, c1.y, c2.y}), 0};
   const Color white = Color::White();
   struct Case {
     const char* what;
@@ -60,6 +68,8 @@ TEST(FarFigureBatch, PlacesRebasesAndColoursEachPartItIsGiven) {
        {255, 128, 255, 255}},
       {"a stretched part turns its normals by the inverse transpose, away from the stretched axis",
        {{0, wide, white}}, {0, 1, 2}, 3, {0, 0, 0}, {2, 1, 0}, {0.5f, 1, 0}, {255, 128, 255, 255}},
+      {"a turned and stretched part turns the shortened normal with it", {{0, turnedWide, white}}, {0, 1, 2}, 3,
+       turnedLow, turnedHigh, quarter * Vector3(0.5f, 1, 0), {255, 128, 255, 255}},
       {"the colour is the part's times the vertex's", {{0, same, {0.5f, 1, 0.2f, 0.5f}}}, {0, 1, 2}, 3, {0, 0, 0},
        {1, 1, 0}, {1, 1, 0}, {128, 128, 51, 128}},
   };
