@@ -12,7 +12,7 @@ void OcclusionCuller::Begin(const Matrix4x4& viewProj, Vector3 eye, float zNear,
   hiddenObjects_ = 0;
   hiddenTriangles_ = 0;
   const Frustum frustum(viewProj);
-  candidates_.clear();
+  inView_.clear();
   for (const Occluder* o : Occluder::Enabled()) {
     const Transform& t = o->GetTransform();
     const Vector3 scale = t.LossyScale();
@@ -22,14 +22,14 @@ void OcclusionCuller::Begin(const Matrix4x4& viewProj, Vector3 eye, float zNear,
         o->box.extents.Magnitude() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     const float distance = Vector3::Distance(centre, eye);
     if (distance - radius > drawDistanceMetres || !frustum.SphereVisible(centre, radius)) continue;
-    candidates_.push_back({distance, model, o->box});
+    inView_.push_back({distance, model, o->box});
   }
-  if (candidates_.empty()) return;
-  const std::size_t used = std::min(candidates_.size(), kMostOccluders);
-  std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(used), candidates_.end(),
-                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  if (inView_.empty()) return;
+  const std::size_t used = std::min(inView_.size(), kMostOccluders);
+  std::partial_sort(inView_.begin(), inView_.begin() + static_cast<std::ptrdiff_t>(used), inView_.end(),
+                    [](const OccluderInView& a, const OccluderInView& b) { return a.distance < b.distance; });
   picture_.Begin(viewProj, eye, zNear, kPictureWidth, kPictureHeight);
-  for (std::size_t i = 0; i < used; ++i) picture_.AddOccluder(candidates_[i].model, candidates_[i].box);
+  for (std::size_t i = 0; i < used; ++i) picture_.AddOccluder(inView_[i].model, inView_[i].box);
   drawn_ = static_cast<int>(used);
 }
 

@@ -34,12 +34,12 @@ class OcclusionCuller {
   long long HiddenTriangles() const { return hiddenTriangles_; }
 
  private:
-  struct Candidate {
+  struct OccluderInView {
     float distance;  // from the eye, metres
     Matrix4x4 model;
     Bounds box;
   };
-  std::vector<Candidate> candidates_;  // this frame's in view
+  std::vector<OccluderInView> inView_;  // this frame's occluders in view
   OcclusionBuffer picture_;
   int drawn_ = 0;
   int hiddenObjects_ = 0;
