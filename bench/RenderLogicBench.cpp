@@ -1,6 +1,7 @@
 // What the front end does each frame before any GL call: lay out the UI model of a busy
 // screen, remember every drawn object's pose after a fixed step, watch and merge the still
-// scenery, pose the people. A steady frame should spend well under a millisecond on these.
+// scenery, pose the people, leave out what the buildings hide. A steady frame should spend well
+// under a millisecond on these.
 // And the whole desktop game: frames and memory while the game drives a mission itself in a
 // window under Xvfb at the fastest and the best quality level.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "content/GameMeshes.h"
 #include "platform/Button.h"
@@ -23,8 +25,10 @@
 #include "platform/rendering/Material.h"
 #include "platform/rendering/MeshFactory.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/Occluder.h"
 #include "render/logic/CanvasScaler.h"
 #include "render/logic/FigurePose.h"
+#include "render/logic/OcclusionCuller.h"
 #include "render/logic/PoseInterpolator.h"
 #include "render/logic/StaticBatcher.h"
 #include "render/logic/UiLayout.h"
@@ -155,6 +159,41 @@ void FigurePosesOfACrowd(benchmark::State& state) {
   state.counters["figures"] = 40;
 }
 BENCHMARK(FigurePosesOfACrowd);
+
+// The culler's frame in a street lined with 120 buildings (an Occluder each), seen from the
+// driver's height along it: the nearest 48 in view drawn into the 160 x 90 picture, then
+// `state.range(0)` pieces tested against it, in the street and behind its buildings.
+void OcclusionCullerFrame(benchmark::State& state) {
+  Engine engine;
+  for (int i = 0; i < 60; ++i) {
+    for (const float side : {-14.0f, 14.0f}) {
+      GameObject& o = GameObject::Create("Building");
+      o.GetTransform().SetPosition({side, 8, 8.0f + 8.0f * static_cast<float>(i)});
+      o.GetTransform().SetLocalScale({10, 16, 7});
+      o.AddComponent<Occluder>().box = Bounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    }
+  }
+  engine.Tick(0.02f);
+  const Vector3 eye{0, 1.8f, 0};
+  const Matrix4x4 view =
+      Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, Quaternion::Identity(), Vector3::One()).Inverse();
+  const Matrix4x4 viewProj = Matrix4x4::Perspective(60.0f, 16.0f / 9.0f, 0.3f, 260.0f) * view;
+  const int count = static_cast<int>(state.range(0));
+  std::vector<Matrix4x4> pieces;
+  for (int k = 0; k < count; ++k) {
+    const float x = static_cast<float>(k % 7 - 3) * 10.0f, z = 10.0f + static_cast<float>((k * 37) % 250);
+    pieces.push_back(Matrix4x4::TRS({x, 1, z}, Quaternion::Identity(), {2, 2, 2}));
+  }
+  const Bounds box{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  OcclusionCuller culler;
+  for (auto _ : state) {
+    culler.Begin(viewProj, eye, 0.3f, 260.0f);
+    for (const Matrix4x4& model : pieces) benchmark::DoNotOptimize(culler.Hides(model, box, 12));
+  }
+  state.counters["occluders"] = culler.OccludersDrawn();
+  state.counters["hidden"] = culler.HiddenObjects();
+}
+BENCHMARK(OcclusionCullerFrame)->Arg(0)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The game beside this benchmark, under Xvfb: one mission driven by the autopilot in a
 // 1280 x 720 window at quality `state.range(0)` (0 fastest, 3 the default, 5 best). The figures are the game's own: frame times

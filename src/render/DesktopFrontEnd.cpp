@@ -83,9 +83,12 @@ std::uint64_t ResidentBytes() {
 // scene ends: the figures to watch on a slow machine.
 class FrameClock {
  public:
-  void Add(double seconds, int drawCalls) {
+  // A frame's time and what the world's renderer did in it.
+  void Add(double seconds, const WorldRenderer::FrameCounts& counts) {
     samples_.push_back(seconds);
-    drawCalls_ += drawCalls;
+    drawCalls_ += counts.drawCalls;
+    hiddenObjects_ += counts.hiddenObjects;
+    hiddenTriangles_ += counts.hiddenTriangles;
     if (samples_.size() % 30 == 1) peakBytes_ = std::max(peakBytes_, ResidentBytes());
   }
   // Where the last frame's time went: the game's own step and the drawing, seconds.
@@ -104,13 +107,15 @@ class FrameClock {
       auto at = [this](double q) {
         return samples_[static_cast<size_t>(q * static_cast<double>(samples_.size() - 1))] * 1000.0;
       };
-      char line[300];
+      const double frames = static_cast<double>(samples_.size());
+      char line[400];
       std::snprintf(line, sizeof line,
                     "render: %s: %zu frames, median %.1f ms (game %.1f, drawing %.1f), 99th percentile %.1f ms, "
-                    "%.0f draw calls a frame, resident %.0f MB at most",
+                    "%.0f draw calls a frame, resident %.0f MB at most, %.1f objects and %.0f triangles a frame "
+                    "hidden behind buildings",
                     scene.c_str(), samples_.size(), at(0.5), median(game_), median(drawing_), at(0.99),
-                    static_cast<double>(drawCalls_) / static_cast<double>(samples_.size()),
-                    static_cast<double>(peakBytes_) / 1048576.0);
+                    static_cast<double>(drawCalls_) / frames, static_cast<double>(peakBytes_) / 1048576.0,
+                    static_cast<double>(hiddenObjects_) / frames, static_cast<double>(hiddenTriangles_) / frames);
       Debug::Log(line);
     }
     samples_.clear();
@@ -118,12 +123,15 @@ class FrameClock {
     drawing_.clear();
     peakBytes_ = 0;
     drawCalls_ = 0;
+    hiddenObjects_ = 0;
+    hiddenTriangles_ = 0;
   }
 
  private:
   std::vector<double> samples_, game_, drawing_;
   std::uint64_t peakBytes_ = 0;
   long long drawCalls_ = 0;
+  long long hiddenObjects_ = 0, hiddenTriangles_ = 0;
 };
 
 // One saved value of the window's placement as the store holds it.
@@ -389,7 +397,7 @@ float DesktopFrontEnd::FrameSeconds() {
   const float realDt = static_cast<float>(static_cast<double>(now - last_) / frequency);
   last_ = now;
   realDt_ = realDt;
-  frames_->clock.Add(realDt, world_->DrawCalls());
+  frames_->clock.Add(realDt, world_->LastFrame());
   return options_.screenshot ? kScreenshotFrameSeconds : std::min(realDt, kLongestFrameSeconds);
 }
 

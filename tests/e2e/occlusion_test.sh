@@ -2,7 +2,9 @@
 # What stands behind the buildings is not drawn, and the picture must not show it: a mission
 # at the default graphics level, parked at the depot and later driven by the autopilot, is
 # captured as it is drawn and again with CITYBUS_DRAW_HIDDEN=1 (everything drawn). The two
-# pictures must be the same to the last pixel, and must not be one flat colour.
+# pictures must be the same to the last pixel, and must not be one flat colour. So that the
+# comparison means something, the culled run's frame line must show that its street view left
+# something out, and the run that draws everything that it left nothing out.
 #
 # usage: occlusion_test.sh CITYBUS_EXE OUT_DIR
 set -euo pipefail
@@ -33,6 +35,23 @@ shoot() {  # NAME MODE ARGS...
     return 1
   fi
   python3 "$here/png_check.py" "$png" 1280 720
+  # The mission's frame line: "..., N objects and M triangles a frame hidden behind buildings".
+  local line hidden
+  line=$(grep -m1 "render: Gameplay: .* a frame hidden behind buildings" "$out/$name-$mode.log" || true)
+  if [[ -z $line ]]; then
+    echo "FAIL $name ($mode): no frame line of the mission in $out/$name-$mode.log"
+    return 1
+  fi
+  hidden=$(sed -E 's/.*, ([0-9.]+) objects and [0-9.]+ triangles a frame hidden behind buildings.*/\1/' <<<"$line")
+  if [[ $mode == culled ]] && ! awk -v n="$hidden" 'BEGIN { exit !(n > 0) }'; then
+    echo "FAIL $name ($mode): culling left nothing out of a street view: $line"
+    return 1
+  fi
+  if [[ $mode == all ]] && ! awk -v n="$hidden" 'BEGIN { exit !(n == 0) }'; then
+    echo "FAIL $name ($mode): CITYBUS_DRAW_HIDDEN=1 still left things out: $line"
+    return 1
+  fi
+  echo "$name ($mode): $hidden objects a frame hidden"
 }
 for shot in "parked:--scene Gameplay --after 10" "driving:--autoplay --after 32"; do
   name=${shot%%:*}

@@ -18,7 +18,6 @@ Matrix4x4 LookingNorth(Vector3 eye) {
   return Matrix4x4::Perspective(60.0f, 16.0f / 9.0f, kNear, 500.0f) * view;
 }
 
-
 TEST(OcclusionBuffer, HidesOnlyWhatLiesWhollyBehindAWall) {
   OcclusionBuffer b;
   b.Begin(LookingNorth(kEye), kEye, kNear, 160, 90);
@@ -67,6 +66,24 @@ TEST(OcclusionBuffer, BoxesReachingTheNearPlaneHideNothing) {
   // The same wall a little farther, its face beyond the near plane, hides it.
   b.AddOccluder(Matrix4x4::Identity(), Box({0, 5, 0.5f + 1.0f}, {40, 10, 2}));
   EXPECT_TRUE(b.Hides(Matrix4x4::Identity(), Box({0, 1.5f, 30}, {1, 1, 1})));
+}
+
+// A box beside the view whose nearest corner is about a centimetre past the near margin is in
+// front of the eye, yet projects far off the picture's side: it covers no pixel as an
+// occluder, and behind a wall across the view it is still not taken as hidden.
+TEST(OcclusionBuffer, ABoxJustPastTheNearMarginBesideTheViewCoversAndIsHiddenByNothing) {
+  constexpr float kJustPastTheMargin = kNear + 0.01f + 0.01f;
+  const Bounds beside = Bounds{{31, 1.5f, kJustPastTheMargin + 2}, {1, 1, 2}};
+  ASSERT_FLOAT_EQ(beside.Min().z, kJustPastTheMargin);
+  OcclusionBuffer b;
+  b.Begin(LookingNorth(kEye), kEye, kNear, 160, 90);
+  b.AddOccluder(Matrix4x4::Identity(), beside);
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) ASSERT_GT(b.DepthAt(x, y), 1.0f) << x << ", " << y;
+  }
+  b.AddOccluder(Matrix4x4::Identity(), Box({0, 5, 20}, {200, 10, 2}));
+  EXPECT_FALSE(b.Hides(Matrix4x4::Identity(), beside));
+  EXPECT_TRUE(b.Hides(Matrix4x4::Identity(), Box({0, 2, 40}, {2, 2, 2}))) << "the wall itself does hide";
 }
 
 // Looking straight down z through a 4 x 4 picture of 1 m pixels: an edge across a pixel

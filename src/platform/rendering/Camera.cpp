@@ -7,14 +7,13 @@
 #include "platform/Transform.h"
 
 namespace {
-std::vector<Camera*> gEnabled;  // in the order they were enabled
 int gScreenWidth = 1920;
 int gScreenHeight = 1080;
 }  // namespace
 
 Camera* Camera::Current() {
   Camera* best = nullptr;
-  for (Camera* c : gEnabled) {
+  for (Camera* c : Enabled()) {
     if (!best || c->depth > best->depth) best = c;
   }
   return best;
@@ -29,9 +28,6 @@ Vector2 Camera::ScreenSize() { return {static_cast<float>(gScreenWidth), static_
 
 float Camera::Aspect() const { return static_cast<float>(gScreenWidth) / static_cast<float>(gScreenHeight); }
 
-void Camera::OnEnable() { gEnabled.push_back(this); }
-
-void Camera::OnDisable() { std::erase(gEnabled, this); }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
   const Transform& t = GetTransform();

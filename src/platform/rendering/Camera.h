@@ -3,12 +3,12 @@
 // forward (+z) with y up. Headless runs keep it as data and still answer the ray queries.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/rendering/EnabledRegistry.h"
 #include "platform/rendering/Matrix4x4.h"
 #include "platform/rendering/Ray.h"
 
-class Camera : public Component {
+class Camera : public EnabledRegistry<Camera> {
  public:
   float fieldOfView = 60.0f;        // vertical at 16:9 and wider, degrees [Limit: 1..179]
   float nearClipPlane = 0.3f;       // metres [Limit: > 0]
@@ -40,8 +40,4 @@ class Camera : public Component {
   // A world point on the screen: x, y in pixels (origin bottom left), z its distance in front
   // of the camera in metres (negative behind it).
   Vector3 WorldToScreenPoint(Vector3 world) const;
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };

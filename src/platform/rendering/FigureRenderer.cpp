@@ -4,7 +4,6 @@
 
 namespace {
 
-std::vector<FigureRenderer*> gEnabled;
 std::uint32_t gNextSeed = 0;
 
 constexpr Color kSkins[] = {{0.96f, 0.80f, 0.67f, 1}, {0.87f, 0.67f, 0.50f, 1}, {0.67f, 0.47f, 0.33f, 1},
@@ -38,8 +37,3 @@ void FigureRenderer::Dress(std::uint32_t seed) {
   shoes = Pick(kShoes, state);
 }
 
-const std::vector<FigureRenderer*>& FigureRenderer::Enabled() { return gEnabled; }
-
-void FigureRenderer::OnEnable() { gEnabled.push_back(this); }
-
-void FigureRenderer::OnDisable() { std::erase(gEnabled, this); }

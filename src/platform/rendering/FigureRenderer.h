@@ -5,12 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/rendering/EnabledRegistry.h"
 
-class FigureRenderer : public Component {
+class FigureRenderer : public EnabledRegistry<FigureRenderer> {
  public:
   float heightMetres = 1.75f;  // feet to the top of the head [Limit: 0.5..2.5]
   Color skin;
@@ -24,11 +22,4 @@ class FigureRenderer : public Component {
   FigureRenderer();
   // Picks skin, hair and clothes from `seed`: the same seed, the same person.
   void Dress(std::uint32_t seed);
-
-  // Every figure enabled on an active object, in the order they were enabled.
-  static const std::vector<FigureRenderer*>& Enabled();
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };

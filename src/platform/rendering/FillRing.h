@@ -4,22 +4,13 @@
 // headless runs keep it as data.
 #pragma once
 
-#include <vector>
-
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/rendering/EnabledRegistry.h"
 
-class FillRing : public Component {
+class FillRing : public EnabledRegistry<FillRing> {
  public:
   float innerRadiusMetres = 2.3f;  // [Limit: >= 0, < outer]
   float outerRadiusMetres = 2.9f;
   float fill = 0;                  // share of the turn filled [0..1]
   Color color{1.0f, 0.85f, 0.1f, 0.9f};
-
-  // Every ring enabled on an active object, in the order they were enabled.
-  static const std::vector<FillRing*>& Enabled();
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };

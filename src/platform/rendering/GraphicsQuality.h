@@ -12,7 +12,7 @@ struct QualityLevelSettings {
   float drawDistanceMetres;  // nothing farther is drawn; fog closes in before it [Limit: > 0]
   int antiAliasingSamples;   // multisampling: 0 (off), 2, 4 or 8
   bool skyReflections;       // glossy surfaces mirror the whole sky with its sun, not only its gradient
-  int pedestrianCount;       // most pedestrians a mission spawns (fewer if it asks for fewer) [Limit: >= 0]
+  int pedestrianCount;       // most people a scene puts on its streets (a scene may ask for fewer) [Limit: >= 0]
 };
 
 class GraphicsQuality {

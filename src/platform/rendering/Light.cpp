@@ -4,12 +4,8 @@
 
 #include "platform/Transform.h"
 
-namespace {
-std::vector<Light*> gEnabled;  // in the order they were enabled
-}  // namespace
-
 Light* Light::Sun() {
-  for (Light* l : gEnabled) {
+  for (Light* l : Enabled()) {
     if (l->type == LightType::Directional) return l;
   }
   return nullptr;
@@ -17,6 +13,3 @@ Light* Light::Sun() {
 
 Vector3 Light::Direction() const { return GetTransform().Forward(); }
 
-void Light::OnEnable() { gEnabled.push_back(this); }
-
-void Light::OnDisable() { std::erase(gEnabled, this); }

@@ -2,12 +2,12 @@
 // light (the sun); point lights are kept for later stages.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/rendering/EnabledRegistry.h"
 
 enum class LightType { Directional, Point };
 
-class Light : public Component {
+class Light : public EnabledRegistry<Light> {
  public:
   LightType type = LightType::Directional;
   Color color{1.0f, 0.96f, 0.88f, 1.0f};
@@ -19,8 +19,4 @@ class Light : public Component {
   static Light* Sun();
   // The way the light travels: its transform's forward.
   Vector3 Direction() const;
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };

@@ -5,14 +5,7 @@
 
 namespace {
 const std::shared_ptr<Material> kNone;
-std::vector<MeshRenderer*> gEnabled;
 }  // namespace
-
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return gEnabled; }
-
-void MeshRenderer::OnEnable() { gEnabled.push_back(this); }
-
-void MeshRenderer::OnDisable() { std::erase(gEnabled, this); }
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
   return materials_.empty() ? kNone : materials_.front();

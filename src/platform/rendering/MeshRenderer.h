@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/rendering/EnabledRegistry.h"
 #include "platform/rendering/Material.h"
 #include "platform/rendering/Mesh.h"
 
-class MeshRenderer : public Component {
+class MeshRenderer : public EnabledRegistry<MeshRenderer> {
  public:
   const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
   void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
@@ -35,14 +35,6 @@ class MeshRenderer : public Component {
   void SetVisible(bool on) { visible_ = on; }
   // Drawn this frame: visible, enabled, on an active object, with a mesh.
   bool IsDrawn() const { return visible_ && mesh_ && IsActiveAndEnabled(); }
-
-  // Every renderer enabled on an active object, in the order they were enabled: what the front
-  // end walks each frame instead of searching the scene.
-  static const std::vector<MeshRenderer*>& Enabled();
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   std::shared_ptr<const Mesh> mesh_;

@@ -5,19 +5,10 @@
 // it would go missing.
 #pragma once
 
-#include <vector>
-
-#include "platform/Component.h"
+#include "platform/rendering/EnabledRegistry.h"
 #include "platform/rendering/Mesh.h"
 
-class Occluder : public Component {
+class Occluder : public EnabledRegistry<Occluder> {
  public:
   Bounds box{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};  // in the object's own frame, metres
-
-  // Every occluder enabled on an active object, in the order they were enabled.
-  static const std::vector<Occluder*>& Enabled();
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };
