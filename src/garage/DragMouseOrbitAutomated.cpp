@@ -51,8 +51,8 @@ void DragMouseOrbitAutomated::LateUpdate() {
   }
   if (dragging && Input::GetMouseButton(0)) {
     // The view follows the pointer; the speed is kept for the glide after the release.
-    const float yaw = xSpeed * Input::GetAxis("Mouse X") * 0.02f;
-    const float pitch = ySpeed * Input::GetAxis("Mouse Y") * 0.02f;
+    const float yaw = xSpeed * Input::GetAxis(AxisNames::MouseX) * 0.02f;
+    const float pitch = ySpeed * Input::GetAxis(AxisNames::MouseY) * 0.02f;
     rotationYAxis += yaw;
     rotationXAxis -= pitch;
     if (dt > 0) {
@@ -67,7 +67,7 @@ void DragMouseOrbitAutomated::LateUpdate() {
   rotationXAxis = ClampAngle(rotationXAxis, yMinLimit, yMaxLimit);
   const Quaternion rotation = Quaternion::Euler(rotationXAxis, rotationYAxis, 0);
 
-  distance = std::clamp(distance - 5.0f * Input::GetAxis("Mouse ScrollWheel"), distanceMin, distanceMax);
+  distance = std::clamp(distance - 5.0f * Input::GetAxis(AxisNames::MouseScrollWheel), distanceMin, distanceMax);
 
   // Blocked view: the line from the target to where the camera stood last frame. The pull is
   // not clamped to distanceMin in this frame (the next zoom step does that), but it stops

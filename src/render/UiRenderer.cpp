@@ -404,7 +404,7 @@ void UiRenderer::DrawDriveControl(const DriveControl& c, const ScreenRect& r, fl
   const float radius = std::min(r.Width(), r.Height()) * 0.5f;
   // Keys and pads light the pedals and turn buttons they stand for, so the player sees what
   // the bus is told.
-  const float pedal = Input::GetAxisRaw("Vertical"), turn = Input::GetAxisRaw("Horizontal");
+  const float pedal = Input::GetAxisRaw(AxisNames::Vertical), turn = Input::GetAxisRaw(AxisNames::Horizontal);
   const bool down = c.held || (c.kind == K::Gas && pedal > 0.5f) || (c.kind == K::Brake && pedal < -0.5f) ||
                     (c.kind == K::Left && turn < -0.5f) || (c.kind == K::Right && turn > 0.5f);
   const ImU32 base = down ? IM_COL32(255, 255, 255, 110) : IM_COL32(18, 22, 30, 120);
@@ -475,7 +475,7 @@ void UiRenderer::DrawDriveControl(const DriveControl& c, const ScreenRect& r, fl
     }
     case K::TiltHint: {
       // A phone turned as far as the steering is: the arrow keys tilt it on a desktop.
-      const float tilt = std::clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f) * 25.0f * Mathf::Deg2Rad;
+      const float tilt = std::clamp(Input::GetAxis(AxisNames::Horizontal), -1.0f, 1.0f) * 25.0f * Mathf::Deg2Rad;
       const float hw = r.Height() * 0.9f, hh = r.Height() * 0.42f;
       const Vector2 ax{std::cos(tilt), std::sin(tilt)}, ay{-std::sin(tilt), std::cos(tilt)};
       const Vector2 phone = {mid.x - r.Width() * 0.22f, mid.y};

@@ -5,9 +5,9 @@
 
 VehicleInput PlayerDriver::ReadDevices() {
   VehicleInput in;
-  in.throttle = Input::GetAxis("Vertical");
-  in.steer = Input::GetAxis("Horizontal");
-  in.handbrake = Input::GetAxisRaw("Handbrake") > 0.5f;
+  in.throttle = Input::GetAxis(AxisNames::Vertical);
+  in.steer = Input::GetAxis(AxisNames::Horizontal);
+  in.handbrake = Input::GetAxisRaw(AxisNames::Handbrake) > 0.5f;
   OnScreenControls::AddTo(in);
   return in;
 }

@@ -99,7 +99,7 @@ std::optional<UiNav> DeviceMapping::NavForPad(GamepadButton button) {
 std::vector<AxisBinding> DeviceMapping::DesktopAxes() {
   std::vector<AxisBinding> axes = AxisMap::Default();
   for (AxisBinding& a : axes) {
-    if (a.name != "Vertical") continue;
+    if (a.name != AxisNames::Vertical) continue;
     AxisSource gas;
     gas.kind = AxisSource::Kind::Gamepad;
     gas.axis = GamepadAxis::RightTrigger;
