@@ -136,6 +136,19 @@ TEST_F(Layout, CanvasesDrawBySortOrderAndHiddenWidgetsDropOut) {
   EXPECT_EQ(layout.Items()[1].kind, UiItemKind::Image);
 }
 
+TEST_F(Layout, CanvasesOfOneSortOrderKeepTheirSceneOrder) {
+  const struct {
+    const char* name;
+    int sortOrder;
+  } canvases[] = {{"A", 5}, {"B", 0}, {"C", 5}, {"D", 0}, {"E", -1}, {"F", 5}};
+  for (const auto& c : canvases) Add<Panel>(MakeCanvas(std::string(c.name) + "Canvas", c.sortOrder), c.name, 0, 0, 10, 10);
+  UiLayout layout;
+  for (int frame = 0; frame < 2; ++frame) {  // the same on a frame that starts from the last one's list
+    layout.Build(engine(), CanvasScaler(1920, 1080));
+    EXPECT_EQ(Order(layout), (std::vector<std::string>{"E", "B", "D", "A", "C", "F"}));
+  }
+}
+
 TEST_F(Layout, AClickLandsOnTheTopmostThingThatTakesThePointer) {
   Canvas& menu = MakeCanvas("Menu");
   Button& play = Add<Button>(menu, "Play", 0, 0, 400, 100);

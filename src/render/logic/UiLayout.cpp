@@ -44,9 +44,12 @@ void UiLayout::Build(Engine& engine, const CanvasScaler& scaler) {
     if (Canvas* c = o.GetComponent<Canvas>(); c && c->IsActiveAndEnabled() && !UnderCanvas(o)) roots_.push_back(c);
     return true;
   });
-  // Stable: canvases of one sort order keep scene order, the active scene's first.
-  std::stable_sort(roots_.begin(), roots_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  // Stable: canvases of one sort order keep scene order, the active scene's first. An insertion
+  // sort, since a frame has a handful of root canvases and std::stable_sort takes a buffer from
+  // the heap every frame.
+  for (size_t i = 1; i < roots_.size(); ++i) {
+    for (size_t j = i; j > 0 && roots_[j]->SortOrder() < roots_[j - 1]->SortOrder(); --j) std::swap(roots_[j], roots_[j - 1]);
+  }
   // Nothing clips outside a list's window: the whole plane, as far as a float goes.
   constexpr float kFar = 1e30f;
   for (Canvas* c : roots_) {
