@@ -100,7 +100,7 @@ TEST_F(PlayerControls, EveryOtherActionFollowsItsNewKeyAndPadButton) {
     Minimap* m = Object::FindObjectOfType<Minimap>();
     return m && m->Shown() ? 1 : 0;
   };
-  const auto resets = [this] { return Bus()->GetComponent<VehicleRecovery>()->Resets(); };
+  const auto resets = [] { return Bus()->GetComponent<VehicleRecovery>()->Resets(); };
   const auto paused = [] { return Paused() ? 1 : 0; };
   struct Case {
     DriveAction action;
